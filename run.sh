@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds katro and starts it in this terminal: ./run.sh [FILE]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$here/build" --target katro >/dev/null
+exec "$here/build/katro" "$@"

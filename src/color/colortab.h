@@ -1,0 +1,31 @@
+// The heart-code colour table and the current drawing colour.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// COLOR[n]: the attribute that entry n stands for (16-bit, as read).
+extern std::array<int16_t, 16> color;
+// HEART[n]: the code text written after byte 3 for entry n (at most 4 characters).
+extern std::array<std::string, 16> heart;
+constexpr std::size_t HEART_MAX = 4;
+
+extern int curfore;  // 0..15
+extern int curback;  // 0..7
+
+// The built-in table: what Ctrl-P selects, and what the colour editor's
+// Reset restores.
+extern const std::array<int, 16> default_color;
+// The key after Ctrl-P for each entry of the built-in table.
+extern const std::array<char, 16> default_color_key;
+
+void read_color();
+void read_heart();
+// Draws the colour sample at (12,1); leaves the current attribute at the
+// drawing colour.
+void refreshcolor();
+// Reads the key after Ctrl-P and sets the drawing colour from it.
+void ctrl_p();
+// Ctrl-Up (+1) and Ctrl-Down (-1): steps the foreground on a black background.
+void step_color(int dir);

@@ -1,0 +1,68 @@
+// A back end for tests and benchmarks: keys come from a list, delays are
+// recorded instead of slept, and the end of the program is an exception the
+// test can catch.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+// Thrown by read_key when the script has no keys left.
+struct script_end {};
+// Thrown by end_program: the program ended with this status.
+struct program_ended {
+    int status;
+};
+
+struct scripted_backend : console_backend {
+    std::deque<int> keys;
+    std::vector<int> delays;     // every delay, in milliseconds, in order
+    int bells = 0;
+    int presents = 0;
+    std::function<void()> on_present;  // called on every present (benchmarks)
+
+    scripted_backend& type(const std::string& text) {
+        for (unsigned char c : text) keys.push_back(c);
+        return *this;
+    }
+    scripted_backend& press(std::initializer_list<int> ks) {
+        keys.insert(keys.end(), ks);
+        return *this;
+    }
+    scripted_backend& press(int k) {
+        keys.push_back(k);
+        return *this;
+    }
+
+    int read_key() override {
+        if (keys.empty()) throw script_end{};
+        int k = keys.front();
+        keys.pop_front();
+        return k;
+    }
+    bool key_waiting() override { return !keys.empty(); }
+    void sleep_ms(int ms) override { delays.push_back(ms); }
+    void bell() override { ++bells; }
+    void present() override {
+        ++presents;
+        if (on_present) on_present();
+    }
+    [[noreturn]] void end_program(int status) override { throw program_ended{status}; }
+};
+
+// Installs a fresh console and a scripted back end for the lifetime of the
+// object (a test fixture member, typically).
+struct scripted_console {
+    scripted_backend keys;
+    scripted_console() {
+        console_reset();
+        set_console_backend(&keys);
+    }
+    ~scripted_console() { set_console_backend(nullptr); }
+    scripted_console(const scripted_console&) = delete;
+    scripted_console& operator=(const scripted_console&) = delete;
+};

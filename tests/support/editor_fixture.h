@@ -1,0 +1,67 @@
+// Test fixture: a fresh console with a scripted keyboard and the editor's
+// state as at program start. Keys in, cells out.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "color/colortab.h"
+#include "core/charset.h"
+#include "core/editor.h"
+#include "core/startup.h"
+#include "platform/console.h"
+#include "platform/scripted.h"
+
+// The text of row y from column x, n cells long.
+inline std::string row_text(int y, int x = 1, int n = 80) {
+    return screen_row_text(y).substr(static_cast<size_t>(x - 1), static_cast<size_t>(n));
+}
+
+inline void reset_editor_state() {
+    currow = currcol = 1;
+    insmode = 1;
+    changed = 0;
+    savefile.clear();
+    font_on = 0;
+    fsetnum = 0;
+    curfore = curback = 0;
+    color = {};
+    for (auto& h : heart) h.clear();
+    show_intro = 0;
+    default_dir.clear();
+}
+
+struct editor_test : ::testing::Test {
+    scripted_console sc;
+    scripted_backend& keys = sc.keys;
+
+    void SetUp() override { reset_editor_state(); }
+
+    // Runs the key loop from its set-up until the scripted keys run out.
+    // Returns the exit status when the program ended, or -1.
+    int run_top() {
+        try {
+            top();
+        } catch (const script_end&) {
+            return -1;
+        } catch (const program_ended& e) {
+            return e.status;
+        }
+    }
+    // Runs the key loop on the keys given so far: start, then every key.
+    int run(std::initializer_list<int> ks) {
+        keys.press(ks);
+        return run_top();
+    }
+    int run_text(const std::string& text) {
+        keys.type(text);
+        return run_top();
+    }
+    // Moves the cursor to (x, y) as the arrow keys would, from the key loop's
+    // start at (1,2).
+    void go(int x, int y) {
+        for (int i = 1; i < x; ++i) keys.press(key::Right);
+        for (int i = 2; i < y; ++i) keys.press(key::Down);
+    }
+};
