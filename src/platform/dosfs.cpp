@@ -1,0 +1,313 @@
+#include "platform/dosfs.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+replace_fault_hook fault_hook = nullptr;
+
+unsigned char up(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+bool iequal(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (up(a[i]) != up(b[i])) return false;
+    return true;
+}
+
+bool iless(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = up(a[i]), y = up(b[i]);
+        if (x != y) return x < y;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
+// '*' and '?' with backtracking over the last '*'.
+bool glob(const std::string& p, const std::string& s) {
+    size_t pi = 0, si = 0, star = std::string::npos, mark = 0;
+    while (si < s.size()) {
+        if (pi < p.size() && p[pi] == '*') {
+            star = pi++;
+            mark = si;
+        } else if (pi < p.size() && (p[pi] == '?' || up(p[pi]) == up(s[si]))) {
+            ++pi;
+            ++si;
+        } else if (star != std::string::npos) {
+            pi = star + 1;
+            si = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == '*') ++pi;
+    return pi == p.size();
+}
+
+// Splits "a/b/c" into "a/b" and "c"; "/c" into "/" and "c"; "c" into "" and "c".
+void split_path(const std::string& path, std::string& dir, std::string& base) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        dir.clear();
+        base = path;
+    } else {
+        dir = path.substr(0, slash == 0 ? 1 : slash);
+        base = path.substr(slash + 1);
+    }
+}
+
+std::string join(const std::string& dir, const std::string& base) {
+    if (dir.empty()) return base;
+    if (dir.back() == '/') return dir + base;
+    return dir + "/" + base;
+}
+
+struct dir_closer {
+    void operator()(DIR* d) const noexcept {
+        if (d) closedir(d);
+    }
+};
+using unique_dir = std::unique_ptr<DIR, dir_closer>;
+
+unique_dir open_dir(const std::string& dir) { return unique_dir(opendir(dir.empty() ? "." : dir.c_str())); }
+
+bool is_regular(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_directory(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool fault(replace_step step, int err) {
+    if (fault_hook && fault_hook(step)) {
+        errno = err;
+        return true;
+    }
+    return false;
+}
+
+bool write_all(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (w == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+bool read_whole(const std::string& path, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    out.clear();
+    char buf[16384];
+    for (;;) {
+        ssize_t r = ::read(fd, buf, sizeof buf);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            int e = errno;
+            ::close(fd);
+            errno = e;
+            return false;
+        }
+        if (r == 0) break;
+        out.append(buf, static_cast<size_t>(r));
+    }
+    ::close(fd);
+    return true;
+}
+
+void sync_dir(const std::string& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+// The body of replace_file_atomically. `hooked` says whether the test hook
+// may fail these steps (not for the nested write of the backup). `stamp`,
+// when given, is the date and time the new file gets.
+bool replace_impl(const std::string& target_name, const std::string& contents, const std::string& backup,
+                  bool hooked, const struct timespec* stamp) {
+    std::string target = dos_path(target_name);
+    if (target.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    struct stat old {};
+    bool had_old = false;
+    if (lstat(target.c_str(), &old) == 0) {
+        if (S_ISLNK(old.st_mode)) {
+            char real[PATH_MAX];
+            if (!realpath(target.c_str(), real)) return false;
+            target = real;
+            if (stat(target.c_str(), &old) != 0) return false;
+        }
+        if (S_ISDIR(old.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        had_old = true;
+    }
+    std::string dir, base;
+    split_path(target, dir, base);
+    if (base.empty()) {
+        errno = EISDIR;
+        return false;
+    }
+
+    if (hooked && fault(replace_step::create_temp, EIO)) return false;
+    std::string tmpl = join(dir, "." + base + ".XXXXXX");
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) return false;
+    std::string temp(name.data());
+
+    auto fail = [&](bool opened) {
+        int e = errno;
+        if (opened) ::close(fd);
+        ::unlink(temp.c_str());
+        errno = e;
+        return false;
+    };
+
+    if (had_old) {
+        (void)fchmod(fd, old.st_mode & 07777);
+        if (geteuid() == 0) (void)fchown(fd, old.st_uid, old.st_gid);
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        (void)fchmod(fd, 0666 & ~mask);
+    }
+    if (hooked && fault(replace_step::write_temp, ENOSPC)) return fail(true);
+    if (!write_all(fd, contents.data(), contents.size())) return fail(true);
+    if (stamp) {
+        struct timespec times[2] = {*stamp, *stamp};
+        (void)futimens(fd, times);
+    }
+    if (hooked && fault(replace_step::sync_temp, EIO)) return fail(true);
+    if (::fsync(fd) != 0) return fail(true);
+    if (::close(fd) != 0) return fail(false);
+
+    if (!backup.empty() && had_old) {
+        if (hooked && fault(replace_step::write_backup, EIO)) return fail(false);
+        std::string previous;
+        if (!read_whole(target, previous)) return fail(false);
+        if (!replace_impl(backup, previous, {}, false, &old.st_mtim)) return fail(false);
+    }
+
+    if (hooked && fault(replace_step::rename_temp, EIO)) return fail(false);
+    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(false);
+    sync_dir(dir);
+    return true;
+}
+
+}  // namespace
+
+bool wildmatch(const std::string& pattern, const std::string& name) {
+    if (glob(pattern, name)) return true;
+    // "NAME.*" also matches "NAME", and "*.*" every name.
+    if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
+        name.find('.') == std::string::npos)
+        return glob(pattern.substr(0, pattern.size() - 2), name);
+    return false;
+}
+
+int exist(const std::string& pattern) {
+    std::string dir, base;
+    split_path(pattern, dir, base);
+    if (base.empty()) return 0;
+    if (!dir.empty()) dir = dos_path(dir);
+    unique_dir d = open_dir(dir);
+    if (!d) return 0;
+    while (struct dirent* e = readdir(d.get())) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        if (!wildmatch(base, n)) continue;
+        if (e->d_type == DT_REG) return 1;
+        if ((e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) && is_regular(join(dir, n))) return 1;
+    }
+    return 0;
+}
+
+int exists(const std::string& pattern) { return exist(pattern); }
+
+std::string dos_path(const std::string& name) {
+    if (name.empty()) return name;
+    struct stat st {};
+    if (lstat(name.c_str(), &st) == 0) return name;
+    std::string dir, base;
+    split_path(name, dir, base);
+    if (base.empty() || base == "." || base == "..") return name;
+    if (!dir.empty() && dir != name) dir = dos_path(dir);
+    std::string best;
+    if (unique_dir d = open_dir(dir)) {
+        while (struct dirent* e = readdir(d.get())) {
+            std::string n = e->d_name;
+            if (iequal(n, base) && (best.empty() || n < best)) best = n;
+        }
+    }
+    return join(dir, best.empty() ? base : best);
+}
+
+unique_file dos_open(const std::string& name, const char* mode) {
+    return unique_file(std::fopen(dos_path(name).c_str(), mode));
+}
+
+bool replace_file_atomically(const std::string& target, const std::string& contents, const std::string& backup) {
+    return replace_impl(target, contents, backup, true, nullptr);
+}
+
+void set_replace_fault_hook(replace_fault_hook hook) { fault_hook = hook; }
+
+std::vector<dir_entry> list_dir(const std::string& dir, const std::string& mask, bool& ok) {
+    std::vector<dir_entry> dirs, files;
+    std::string where = dir.empty() ? std::string() : dos_path(dir);
+    unique_dir d = open_dir(where);
+    ok = static_cast<bool>(d);
+    if (!d) return {};
+    dirs.push_back({"..", true});
+    while (struct dirent* e = readdir(d.get())) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        std::string full = join(where, n);
+        bool isdir = e->d_type == DT_DIR;
+        bool isreg = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            isdir = is_directory(full);
+            isreg = !isdir && is_regular(full);
+        }
+        if (isdir)
+            dirs.push_back({n, true});
+        else if (isreg && wildmatch(mask, n))
+            files.push_back({n, false});
+    }
+    auto by_name = [](const dir_entry& a, const dir_entry& b) { return iless(a.name, b.name); };
+    std::sort(dirs.begin() + 1, dirs.end(), by_name);
+    std::sort(files.begin(), files.end(), by_name);
+    dirs.insert(dirs.end(), files.begin(), files.end());
+    return dirs;
+}
