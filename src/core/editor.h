@@ -21,6 +21,8 @@ void setinsertkey();
 
 // Sets up the status line and the drawing state, then runs the key loop.
 [[noreturn]] void top();
+// The loop itself: reads and handles keys until the program ends.
+[[noreturn]] void key_loop();
 // Reads one key: returns the scan code of an extended key, or handles an
 // ordinary key at once and returns 1.
 int readkbchar();

@@ -279,6 +279,10 @@ void top() {
     insmode = 1;
     _setcursortype(1);
     _wscroll = 0;
+    key_loop();
+}
+
+void key_loop() {
     for (;;) {
         inp_char(readkbchar());
         show_position();

@@ -38,11 +38,18 @@ struct editor_test : ::testing::Test {
 
     void SetUp() override { reset_editor_state(); }
 
-    // Runs the key loop from its set-up until the scripted keys run out.
+    bool started = false;
+
+    // Runs the key loop until the scripted keys run out: the first call
+    // starts it with its set-up, later calls go on where it stopped.
     // Returns the exit status when the program ended, or -1.
     int run_top() {
         try {
-            top();
+            if (!started) {
+                started = true;
+                top();
+            }
+            key_loop();
         } catch (const script_end&) {
             return -1;
         } catch (const program_ended& e) {
@@ -57,6 +64,12 @@ struct editor_test : ::testing::Test {
     int run_text(const std::string& text) {
         keys.type(text);
         return run_top();
+    }
+    // Starts over as at program start, screen included.
+    void restart() {
+        console_reset();
+        reset_editor_state();
+        started = false;
     }
     // Moves the cursor to (x, y) as the arrow keys would, from the key loop's
     // start at (1,2).
