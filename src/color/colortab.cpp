@@ -1,6 +1,7 @@
 #include "color/colortab.h"
 
 #include "core/editor.h"
+#include "ini/ini.h"
 #include "platform/console.h"
 
 std::array<int16_t, 16> color{};
@@ -12,8 +13,30 @@ const std::array<int, 16> default_color = {7, 11, 14, 5, 31, 2, 12, 9, 6, 3, 1, 
 const std::array<char, 16> default_color_key = {'0', '1', '2', '3', '4', '5', '6', '7',
                                                 '8', '9', 'B', 'E', 'I', 'K', 'N', 'P'};
 
-void read_color() {}
-void read_heart() {}
+namespace {
+std::string entry_name(const char* word, size_t n) { return std::string(word) + "[" + std::to_string(n) + "]"; }
+}  // namespace
+
+void read_color() {
+    ini_ptr ini = open_ini("KATRO.INI", 0);
+    for (size_t n = 0; n < color.size(); ++n) {
+        int32_t v = ini_read_number(ini.get(), "KATRO", entry_name("COLOR", n));
+        color[n] = static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
+    }
+    close_ini(ini);
+}
+
+void read_heart() {
+    ini_ptr ini = open_ini("KATRO.INI", 0);
+    for (size_t n = 0; n < heart.size(); ++n) {
+        std::string v;
+        ini_read_string(ini.get(), "KATRO", entry_name("HEART", n), v);
+        // A slot holds four characters; a longer value is cut.
+        if (v.size() > HEART_MAX) v.resize(HEART_MAX);
+        heart[n] = v;
+    }
+    close_ini(ini);
+}
 
 void refreshcolor() {
     currow = wherex();
