@@ -1,1 +1,104 @@
-int main() { return 0; }
+// katro: start-up. Reads the settings, plays the intro, types the file named
+// on the command line onto the screen and runs the key loop.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "color/colortab.h"
+#include "core/editor.h"
+#include "core/startup.h"
+#include "files/screenfile.h"
+#include "platform/console.h"
+#include "platform/term.h"
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: katro [--cp437] [--meta8] [FILE]\n"
+    "\n"
+    "A drawing editor for colour text screens (ANSI art for WWIV boards).\n"
+    "FILE, when given, is loaded onto the screen and becomes the current file.\n"
+    "KATRO.INI in the current directory holds the colour table and start-up\n"
+    "settings.\n"
+    "\n"
+    "  --cp437    write code page 437 bytes (for CP437 terminals), whatever the\n"
+    "             locale says\n"
+    "  --meta8    the terminal sends Alt as the high bit of a byte\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "Alt-Z in the editor shows the keys; Alt-X ends it. On a dropped connection\n"
+    "(SIGHUP, SIGTERM) unsaved work is written to FILE.save (katro.save).\n";
+
+struct options {
+    term_options term;
+    std::string file;
+    bool has_file = false;
+};
+
+// Returns -1 to go on, or the exit status for --help, --version and errors.
+int parse(int argc, char** argv, options& o) {
+    bool files_only = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (!files_only && a.size() > 1 && a[0] == '-') {
+            if (a == "--") {
+                files_only = true;
+            } else if (a == "--help" || a == "-h") {
+                std::fputs(USAGE, stdout);
+                return 0;
+            } else if (a == "--version") {
+                std::puts("1.08");
+                return 0;
+            } else if (a == "--cp437") {
+                o.term.cp437 = true;
+            } else if (a == "--meta8") {
+                o.term.meta8 = true;
+            } else {
+                std::fprintf(stderr, "katro: unknown option %s\n%s", a.c_str(), USAGE);
+                return 2;
+            }
+        } else if (!o.has_file) {
+            o.file = a;
+            o.has_file = true;
+        }
+    }
+    return -1;
+}
+
+int run(const options& o) {
+    auto term = term_open(o.term);
+    if (!term) return 1;
+    console_reset();
+    set_console_backend(term.get());
+    term->set_hangup_hook(emergency_save);
+
+    read_ini_junk();
+    read_color();
+    read_heart();
+    if (show_intro) intro();
+    clrscr();
+    if (o.has_file) {
+        loadfile2(o.file);
+        // A name longer than the current-file slot is loaded but not kept:
+        // a save then asks for a name instead of writing a cut-off one.
+        if (o.file.size() <= SAVEFILE_MAX) savefile = o.file;
+    }
+    top();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    options o;
+    if (int status = parse(argc, argv, o); status >= 0) return status;
+    try {
+        return run(o);
+    } catch (const std::exception& e) {
+        // The terminal was given back when its back end went out of scope.
+        set_console_backend(nullptr);
+        std::fprintf(stderr, "katro: %s\n", e.what());
+        return 1;
+    }
+}
