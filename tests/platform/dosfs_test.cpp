@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dosfs.h"
+
+namespace {
+
+struct match_case {
+    const char* pattern;
+    const char* name;
+    bool match;
+};
+
+TEST(wildmatch, dos_wildcards_ignore_letter_case) {
+    const match_case cases[] = {
+        {"font.kfn", "FONT.KFN", true}, {"*.KFN", "big.kfn", true},  {"*.KFN", "big.kfnx", false},
+        {"?.ANS", "a.ans", true},       {"?.ANS", "ab.ans", false},  {"?.ANS", ".ans", false},
+        {"MENU*.MSG", "menu1.msg", true}, {"MENU*.MSG", "MENU.MSG", true}, {"*", ".hidden", true},
+        {"*.*", "README", true},        {"*.*", "a.b.c", true},      {"KATRO.*", "katro", true},
+        {"KATRO.*", "katrox", false},   {"a*b*c", "aXXbYYbZc", true}, {"a*b*c", "aXXbYY", false},
+        {"", "", true},                 {"", "x", false},            {"\xb0*", "\xb0x", true},
+        {"\xe4", "\xc4", false},  // only ASCII letters fold
+    };
+    for (const auto& c : cases) EXPECT_EQ(wildmatch(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
+}
+
+class dosfs_dir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = std::filesystem::current_path();
+        std::string tmpl = (std::filesystem::temp_directory_path() / "katro-dosfs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        std::filesystem::current_path(dir_);
+    }
+    void TearDown() override {
+        set_replace_fault_hook(nullptr);
+        std::filesystem::current_path(old_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    static void put(const std::string& name, const std::string& bytes = "x") {
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+    static std::string get(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::filesystem::path old_, dir_;
+};
+
+TEST_F(dosfs_dir, exist_counts_files_of_any_case_and_hidden_ones_but_not_directories) {
+    put("font.kfn");
+    put(".hidden.kfn");
+    std::filesystem::create_directory("ART");
+    std::filesystem::create_directory("Sub");
+    put("Sub/Menu1.msg");
+    std::filesystem::create_directory("only.dir");
+    symlink("font.kfn", "link.kfn");
+    symlink("ART", "dirlink.kfn");
+
+    const std::pair<const char*, int> cases[] = {
+        {"font.kfn", 1}, {"FONT.KFN", 1},        {".HIDDEN.KFN", 1}, {"*.KFN", 1},       {"ART", 0},
+        {"only.*", 0},   {"SUB/menu?.MSG", 1},   {"sub/*.ans", 0},   {"none/*", 0},      {"", 0},
+        {"Sub/", 0},     {"LINK.KFN", 1},        {"DIRLINK.KFN", 0}, {"./font.kfn", 1},
+    };
+    for (auto [p, want] : cases) {
+        EXPECT_EQ(exist(p), want) << p;
+        EXPECT_EQ(exists(p), want) << p;
+    }
+    EXPECT_EQ(exist((dir_ / "FONT.KFN").string()), 1);
+}
+
+TEST_F(dosfs_dir, dos_path_finds_a_name_in_any_case_and_keeps_new_names_as_given) {
+    put("katro.ini");
+    std::filesystem::create_directory("Art");
+    put("Art/Logo.ANS");
+    put("Both");
+    put("BOTH");
+    EXPECT_EQ(dos_path("katro.ini"), "katro.ini");
+    EXPECT_EQ(dos_path("KATRO.INI"), "katro.ini");
+    EXPECT_EQ(dos_path("ART/LOGO.ANS"), "Art/Logo.ANS");
+    EXPECT_EQ(dos_path("ART/NEW.ANS"), "Art/NEW.ANS");
+    EXPECT_EQ(dos_path("NEW.ANS"), "NEW.ANS");
+    EXPECT_EQ(dos_path("both"), "BOTH");  // of several, the byte-wise smallest
+    EXPECT_EQ(dos_path("Both"), "Both");  // an exact match first
+    EXPECT_EQ(dos_path("nodir/X"), "nodir/X");
+    EXPECT_EQ(dos_path(""), "");
+    std::string abs = (dir_ / "ART" / "logo.ans").string();
+    EXPECT_EQ(dos_path(abs), (dir_ / "Art" / "Logo.ANS").string());
+
+    unique_file f = dos_open("KATRO.INI", "rb");
+    EXPECT_NE(f, nullptr);
+    unique_file w = dos_open("ART/LOGO.ANS", "wb");  // writes the file that is there
+    ASSERT_NE(w, nullptr);
+    std::fputs("new", w.get());
+    w.reset();
+    EXPECT_EQ(get("Art/Logo.ANS"), "new");
+    EXPECT_EQ(dos_open("MISSING", "rb"), nullptr);
+}
+
+TEST_F(dosfs_dir, list_dir_gives_directories_first_then_matching_files) {
+    std::filesystem::create_directory("zeta");
+    std::filesystem::create_directory("Alpha");
+    put("b.ans");
+    put("A.ANS");
+    put("c.txt");
+    put(".h.ans");
+    bool ok = false;
+    std::vector<dir_entry> list = list_dir("", "*.ANS", ok);
+    ASSERT_TRUE(ok);
+    std::vector<std::string> names;
+    for (const auto& e : list) names.push_back(e.name + (e.is_dir ? "/" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"../", "Alpha/", "zeta/", ".h.ans", "A.ANS", "b.ans"}));
+    list = list_dir("ALPHA", "*.*", ok);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, "..");
+    list = list_dir("missing", "*", ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(dosfs_dir, replace_file_atomically_writes_new_files_and_keeps_a_backup) {
+    ASSERT_TRUE(replace_file_atomically("NEW.TXT", "first"));
+    EXPECT_EQ(get("NEW.TXT"), "first");
+    chmod("NEW.TXT", 0604);
+    ASSERT_TRUE(replace_file_atomically("new.txt", "second", "NEW.OLD"));  // case found, backup made
+    EXPECT_EQ(get("NEW.TXT"), "second");
+    EXPECT_EQ(get("NEW.OLD"), "first");
+    struct stat st {};
+    ASSERT_EQ(stat("NEW.TXT", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
+
+    symlink("NEW.TXT", "LINK.TXT");
+    ASSERT_TRUE(replace_file_atomically("LINK.TXT", "third"));
+    EXPECT_EQ(get("NEW.TXT"), "third");
+    EXPECT_TRUE(std::filesystem::is_symlink("LINK.TXT"));
+
+    std::filesystem::create_directory("ADIR");
+    errno = 0;
+    EXPECT_FALSE(replace_file_atomically("ADIR", "x"));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_FALSE(replace_file_atomically("nodir/X.TXT", "x"));
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(".")) ++n;
+    EXPECT_EQ(n, 4);  // NEW.TXT NEW.OLD LINK.TXT ADIR: no temporary file left
+}
+
+bool fail_writes(replace_step s) { return s == replace_step::write_temp; }
+
+TEST_F(dosfs_dir, a_failed_replacement_leaves_the_target_untouched) {
+    put("T.TXT", "old");
+    set_replace_fault_hook(fail_writes);
+    errno = 0;
+    EXPECT_FALSE(replace_file_atomically("T.TXT", "new", "T.BAK"));
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(get("T.TXT"), "old");
+    EXPECT_FALSE(std::filesystem::exists("T.BAK"));
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(".")) ++n;
+    EXPECT_EQ(n, 1);
+}
+
+}  // namespace
