@@ -5,7 +5,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++)
 if [ "${1:-build}" = test ]; then
-  pkgs+=(libgtest-dev googletest clang libclang-rt-14-dev libncurses-dev tmux locales)
+  pkgs+=(libgtest-dev googletest clang libclang-rt-14-dev libncurses-dev tmux locales python3)
 fi
 need=()
 for p in "${pkgs[@]}"; do

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The shipped KATRO.INI in the real binary: typing colours, Ctrl-P, the intro
+# and the goodbye screen, and the terminal given back.
+set -euo pipefail
+katro=$1 src=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+exec python3 - "$katro" "$src" "$work" <<'PY'
+import os, re, shutil, sys
+sys.path.insert(0, os.path.join(sys.argv[2], "e2e"))
+from katro_tmux import Session, check
+
+katro, src, work = sys.argv[1:4]
+ini = open(os.path.join(src, "KATRO.INI"), "rb").read()
+
+def with_intro(value):
+    d = os.path.join(work, value)
+    os.makedirs(d)
+    text = re.sub(rb"Show Intro( *)= \w+", b"Show Intro\\1= " + value.encode(), ini)
+    open(os.path.join(d, "KATRO.INI"), "wb").write(text)
+    return d
+
+# Typing in the starting colour, then Ctrl-P 4.
+s = Session(katro, with_intro("No"))
+try:
+    s.wait_for("Set 1 :")
+    s.text("abc")
+    s.keys("C-p", "4")
+    s.text("d")
+    s.wait_for("abcd")
+    s.settle()
+    for x, ch in enumerate("abc", start=1):
+        check(s.cell(x, 2) == (ch, 7, 0), "typed text is light grey on black: %r" % (s.cell(x, 2),), s)
+    check(s.cell(4, 2) == ("d", 15, 1), "Ctrl-P 4 gives white on blue: %r" % (s.cell(4, 2),), s)
+    check(s.rows()[0][11:16] == "Color" and s.cell(12, 1)[1:] == (15, 1), "the colour sample follows", s)
+    s.keys("M-x")
+    s.wait_for("File Changed, Save it? [y/N]")
+    s.keys("n")
+    check(s.wait_exit() == 0, "exit status 0", s)
+finally:
+    s.close()
+
+# "Show Intro = On" plays the intro; Alt-X and y on an unchanged drawing
+# show the goodbye screen and give the terminal back.
+s = Session(katro, with_intro("On"))
+try:
+    s.wait_for("KATRO! v1.08", timeout=3)
+    s.wait_for("VALDRONE RELEASE '95", timeout=5)
+    s.wait_for("Set 1 :", timeout=8)
+    check("KATRO! v1.08" not in s.capture(), "the screen is cleared after the intro", s)
+    s.keys("M-x")
+    s.wait_for("Exit KATRO? [y/N]")
+    s.keys("y")
+    status = s.wait_exit()
+    check(status == 0, "exit status 0, got %d" % status, s)
+    s.wait_for("by the katro developers")
+    rows = s.rows()
+    check(rows[14][30:50] == "VALDRONE RELEASE '95", "release line on row 15: %r" % rows[14], s)
+    stty = s.stty()
+    check(re.search(r"(^|\s)icanon", stty) and re.search(r"(^|\s)echo(\s|$)", stty),
+          "terminal back in cooked mode with echo:\n" + stty, s)
+finally:
+    s.close()
+print("color e2e: passed")
+PY

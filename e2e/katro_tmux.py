@@ -1,0 +1,130 @@
+"""Drives the real katro binary in tmux at 80 x 25 and reads the screen back.
+
+    s = Session(katro, workdir)          # starts katro in a detached tmux
+    s.keys("Hello", "F1", "M-x")         # tmux send-keys names
+    s.wait_for("Hello")                  # polls capture-pane until the text shows
+    cell = s.cell(1, 2)                  # (char, fg, bg) with 1-based (x, y)
+    s.wait_exit()                        # katro's exit status
+"""
+import os
+import re
+import subprocess
+import time
+import uuid
+
+# tmux reports colours as SGR 30..37 / 90..97 / 40..47 / 100..107; map them
+# back to the PC colour numbers (0 black, 1 blue, ... 7 light grey, 8..15 bright).
+ANSI_TO_PC = [0, 4, 2, 6, 1, 5, 3, 7]
+
+
+class Session:
+    def __init__(self, katro, workdir, args=(), env=None):
+        self.sock = "katro-e2e-" + uuid.uuid4().hex[:8]
+        self.workdir = workdir
+        self.status_file = os.path.join(workdir, ".katro-exit")
+        self.stty_file = os.path.join(workdir, ".katro-stty")
+        if os.path.exists(self.status_file):
+            os.remove(self.status_file)
+        quoted = " ".join("'%s'" % a for a in [katro, *args])
+        shell = ("cd '%s' && %s; echo $? > '%s'; stty -a > '%s'; exec sleep 600"
+                 % (workdir, quoted, self.status_file, self.stty_file))
+        envs = []
+        for k, v in {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": "tmux-256color",
+                     **(env or {})}.items():
+            envs += ["-e", "%s=%s" % (k, v)]
+        self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "k", "-x", "80", "-y", "25",
+                  *envs, shell)
+        self.tmux("set-option", "-g", "status", "off")
+        self.tmux("set-option", "-g", "escape-time", "10")
+
+    def tmux(self, *args, check=True):
+        return subprocess.run(["tmux", "-L", self.sock, *args], check=check,
+                              capture_output=True, text=True).stdout
+
+    def keys(self, *names):
+        for n in names:
+            self.tmux("send-keys", "-t", "k", n)
+            time.sleep(0.05)
+
+    def text(self, s):
+        self.tmux("send-keys", "-t", "k", "-l", s)
+        time.sleep(0.05)
+
+    def capture(self, colours=False):
+        args = ["capture-pane", "-p", "-t", "k"] + (["-e"] if colours else [])
+        return self.tmux(*args)
+
+    def rows(self):
+        lines = self.capture().split("\n")
+        return (lines + [""] * 25)[:25]
+
+    def wait_for(self, text, timeout=5.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            if text in self.capture():
+                return
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for %r; screen:\n%s" % (text, self.capture()))
+
+    def settle(self, delay=0.3):
+        time.sleep(delay)
+
+    def cells(self):
+        """The screen as a 25 x 80 grid of (char, fg, bg), colours as PC numbers."""
+        grid = [[(" ", 7, 0) for _ in range(80)] for _ in range(25)]
+        for y, line in enumerate(self.capture(colours=True).split("\n")[:25]):
+            fg, bg, x = 7, 0, 0
+            for m in re.finditer(r"\x1b\[([0-9;]*)m|(.)", line):
+                if m.group(2) is not None:
+                    if x < 80:
+                        grid[y][x] = (m.group(2), fg, bg)
+                    x += 1
+                    continue
+                params = [int(p) if p else 0 for p in m.group(1).split(";")]
+                i = 0
+                while i < len(params):
+                    p = params[i]
+                    if p == 0:
+                        fg, bg = 7, 0
+                    elif 30 <= p <= 37:
+                        fg = ANSI_TO_PC[p - 30]
+                    elif 90 <= p <= 97:
+                        fg = ANSI_TO_PC[p - 90] + 8
+                    elif 40 <= p <= 47:
+                        bg = ANSI_TO_PC[p - 40]
+                    elif 100 <= p <= 107:
+                        bg = ANSI_TO_PC[p - 100]
+                    elif p == 39:
+                        fg = 7
+                    elif p == 49:
+                        bg = 0
+                    elif p in (38, 48) and i + 1 < len(params):
+                        i += 2 if params[i + 1] == 5 else 4
+                    i += 1
+        return grid
+
+    def cell(self, x, y):
+        return self.cells()[y - 1][x - 1]
+
+    def wait_exit(self, timeout=10.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            if os.path.exists(self.status_file):
+                time.sleep(0.2)
+                with open(self.status_file) as f:
+                    return int(f.read().strip() or "-1")
+            time.sleep(0.05)
+        raise AssertionError("katro did not end; screen:\n" + self.capture())
+
+    def stty(self):
+        with open(self.stty_file) as f:
+            return f.read()
+
+    def close(self):
+        self.tmux("kill-server", check=False)
+
+
+def check(cond, what, session=None):
+    if not cond:
+        screen = session.capture() if session else ""
+        raise AssertionError(what + ("\nscreen:\n" + screen if screen else ""))
