@@ -1,0 +1,483 @@
+// The key decoder: one parse step at a time over the held bytes. A step
+// either needs more bytes, or consumes some bytes and yields a key or nothing
+// (a swallowed sequence).
+#include "platform/keydecode.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr std::array<char32_t, 256> cp437_table = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+constexpr unsigned char ESC = 0x1B;
+
+// Modifier bits as xterm numbers them (the parameter is 1 + these bits).
+constexpr int SHIFT = 1, ALT = 2, CTRL = 4, META = 8;
+
+// A key with modifier forms; the PC scan code of each form (0: none).
+struct key_forms {
+    int plain, shift, ctrl, alt;
+};
+
+enum named {
+    K_UP, K_DOWN, K_RIGHT, K_LEFT, K_HOME, K_END, K_INS, K_DEL, K_PGUP, K_PGDN,
+    K_F1, K_F2, K_F3, K_F4, K_F5, K_F6, K_F7, K_F8, K_F9, K_F10, K_F11, K_F12,
+    K_BTAB, K_COUNT
+};
+
+constexpr std::array<key_forms, K_COUNT> forms = {{
+    {0x48, 0x48, 0x8D, 0x98},  // Up
+    {0x50, 0x50, 0x91, 0xA0},  // Down
+    {0x4D, 0x4D, 0x74, 0x9D},  // Right
+    {0x4B, 0x4B, 0x73, 0x9B},  // Left
+    {0x47, 0x47, 0x77, 0x97},  // Home
+    {0x4F, 0x4F, 0x75, 0x9F},  // End
+    {0x52, 0x52, 0x92, 0xA2},  // Ins
+    {0x53, 0x53, 0x93, 0xA3},  // Del
+    {0x49, 0x49, 0x84, 0x99},  // PgUp
+    {0x51, 0x51, 0x76, 0xA1},  // PgDn
+    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A},
+    {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D},
+    {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F}, {0x43, 0x5C, 0x66, 0x70},
+    {0x44, 0x5D, 0x67, 0x71},  // F1..F10
+    {0x85, 0x87, 0x89, 0x8B},  // F11
+    {0x86, 0x88, 0x8A, 0x8C},  // F12
+    {0x0F, 0x0F, 0x94, 0xA5},  // Shift-Tab (back tab)
+}};
+
+// The key for a named key with modifier bits: Alt wins over Ctrl over Shift,
+// as on the PC keyboard.
+int pick(int k, int bits) {
+    const key_forms& f = forms[k];
+    int scan = f.plain;
+    if ((bits & (ALT | META)) && f.alt) scan = f.alt;
+    else if ((bits & CTRL) && f.ctrl) scan = f.ctrl;
+    else if ((bits & SHIFT) && f.shift) scan = f.shift;
+    return KEY_EXT + scan;
+}
+
+// ESC [ n ~ numbers: xterm, the Linux console and rxvt.
+int tilde_key(int n, int& bits) {
+    switch (n) {
+    case 1: case 7: return K_HOME;
+    case 2: return K_INS;
+    case 3: return K_DEL;
+    case 4: case 8: return K_END;
+    case 5: return K_PGUP;
+    case 6: return K_PGDN;
+    case 11: case 12: case 13: case 14: case 15: return K_F1 + n - 11;
+    case 17: case 18: case 19: case 20: case 21: return K_F6 + n - 17;
+    case 23: return K_F11;
+    case 24: return K_F12;
+    // The Linux console's Shift-F3..Shift-F10.
+    case 25: case 26: bits |= SHIFT; return K_F3 + n - 25;
+    case 28: case 29: bits |= SHIFT; return K_F5 + n - 28;
+    case 31: case 32: case 33: case 34: bits |= SHIFT; return K_F7 + n - 31;
+    default: return -1;
+    }
+}
+
+// Alt with an ordinary key: its PC scan code, or 0 when it has none.
+int alt_scan(int c) {
+    static constexpr const char* top = "qwertyuiop";  // 0x10..0x19
+    static constexpr const char* mid = "asdfghjkl";   // 0x1E..0x26
+    static constexpr const char* bot = "zxcvbnm";     // 0x2C..0x32
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    for (int i = 0; top[i]; ++i)
+        if (c == top[i]) return 0x10 + i;
+    for (int i = 0; mid[i]; ++i)
+        if (c == mid[i]) return 0x1E + i;
+    for (int i = 0; bot[i]; ++i)
+        if (c == bot[i]) return 0x2C + i;
+    if (c >= '1' && c <= '9') return 0x78 + c - '1';
+    switch (c) {
+    case '0': return 0x81;
+    case '-': return 0x82;
+    case '=': return 0x83;
+    case '[': return 0x1A;
+    case ']': return 0x1B;
+    case ';': return 0x27;
+    case '\'': return 0x28;
+    case '`': return 0x29;
+    case '\\': return 0x2B;
+    case ',': return 0x33;
+    case '.': return 0x34;
+    case '/': return 0x35;
+    case 8: case 127: return 0x0E;  // Alt-Backspace
+    case 13: return 0x1C;           // Alt-Enter
+    case 9: return 0xA5;            // Alt-Tab
+    case 27: return 0x01;           // Alt-Esc
+    default: return 0;
+    }
+}
+
+// An ordinary byte as a key: Backspace as 127 becomes 8; the NUL of
+// Ctrl-Space / Ctrl-@ is the PC's extended code 3, never a bare 0.
+int plain_key(int b) {
+    if (b == 127) return 8;
+    if (b == 0) return KEY_EXT + 3;
+    return b;
+}
+
+// Alt + an ordinary byte: the Alt key, a plain space for Alt-Space, or -1.
+int alt_key(int b) {
+    if (b == ' ') return ' ';
+    int s = alt_scan(b);
+    return s ? KEY_EXT + s : -1;
+}
+
+// A character given by its code point with modifier bits (CSI u and
+// CSI 27;m;c ~ forms).
+int char_key(long cp, int bits) {
+    if (cp < 0) return -1;
+    if (bits & (ALT | META)) return cp < 128 ? alt_key(static_cast<int>(cp)) : -1;
+    if ((bits & CTRL) && cp < 128) {
+        int c = static_cast<int>(cp);
+        if (c >= 'a' && c <= 'z') return c - 'a' + 1;
+        if (c >= '@' && c <= '_') return plain_key(c - '@');
+        if (c == 13) return 10;  // Ctrl-Enter
+        if (c == ' ') return plain_key(0);
+    }
+    if (cp < 128) return plain_key(static_cast<int>(cp));
+    return unicode_cp437(static_cast<char32_t>(cp));
+}
+
+struct step {
+    std::size_t used = 0;  // 0: more bytes are needed
+    int key = -1;          // -1: nothing (swallowed)
+    bool seq = false;      // a CSI / SS3 key sequence (Alt may prefix it)
+    bool skip = false;     // overlong: the rest of the sequence follows
+};
+
+step need_more() { return {}; }
+step gives(std::size_t used, int key, bool seq = false) { return {used, key, seq}; }
+
+struct params {
+    std::vector<long> v;  // -1 for an empty parameter
+    long at(std::size_t i) const { return i < v.size() ? v[i] : -1; }
+    // Modifier bits from the parameter at i (1 + bits), 0 when absent.
+    int bits(std::size_t i) const {
+        long m = at(i);
+        return m > 1 && m < 256 ? static_cast<int>(m - 1) : 0;
+    }
+};
+
+// Splits "1;5" into numbers; a sub-parameter after ':' is ignored.
+params split(std::string_view s) {
+    params p;
+    long cur = -1;
+    bool sub = false;
+    for (char c : s) {
+        if (c == ';') {
+            p.v.push_back(cur);
+            cur = -1;
+            sub = false;
+        } else if (c == ':') {
+            sub = true;
+        } else if (c >= '0' && c <= '9' && !sub) {
+            cur = (cur < 0 ? 0 : cur) * 10 + (c - '0');
+            if (cur > 1000000) cur = 1000000;
+        }
+    }
+    p.v.push_back(cur);
+    return p;
+}
+
+constexpr std::size_t max_seq = 40;
+
+// b starts with ESC [.
+step parse_csi(std::string_view b, bool at_end, int extra) {
+    if (b.size() == 2) return at_end ? gives(2, extra ? -1 : KEY_EXT + 0x1A) : need_more();
+    if (b[2] == '[') {  // Linux console F1..F5: ESC [ [ A..E
+        if (b.size() == 3) return at_end ? gives(3, -1) : need_more();
+        unsigned char c = b[3];
+        if (c >= 'A' && c <= 'E') return gives(4, pick(K_F1 + c - 'A', extra), true);
+        if (c < 0x20 || c >= 0x7F) return gives(3, -1);
+        return gives(4, -1, true);
+    }
+    std::size_t i = 2;
+    bool priv = false;
+    if (b[i] >= 0x3C && b[i] <= 0x3F) {
+        priv = true;
+        ++i;
+    }
+    std::size_t pstart = i;
+    for (;; ++i) {
+        if (i >= b.size()) return at_end ? gives(b.size(), -1) : need_more();
+        if (i >= max_seq) {
+            step s = gives(i, -1);
+            s.skip = true;
+            return s;
+        }
+        unsigned char c = b[i];
+        if (c >= 0x30 && c <= 0x3F) continue;
+        if (c == '$' && !priv) break;  // rxvt: ESC [ 2 $ is Shift-Ins
+        if (c >= 0x20 && c <= 0x2F) continue;
+        if (c >= 0x40 && c <= 0x7E) break;
+        return gives(i, -1);  // a control byte cuts the sequence off
+    }
+    std::size_t used = i + 1;
+    if (priv) return gives(used, -1, true);
+    // Intermediates other than rxvt's '$' make it a sequence no key sends.
+    std::string_view body = b.substr(pstart, i - pstart);
+    for (char c : body)
+        if (c >= 0x20 && c <= 0x2F) return gives(used, -1, true);
+    params p = split(body);
+    int bits = extra;
+    unsigned char fin = b[i];
+    int k = -1;
+    switch (fin) {
+    case '~': case '^': case '$': case '@': {
+        if (fin == '^') bits |= CTRL;
+        if (fin == '$') bits |= SHIFT;
+        if (fin == '@') bits |= CTRL | SHIFT;
+        bits |= p.bits(1);
+        if (p.at(0) == 27 && p.v.size() >= 3) return gives(used, char_key(p.at(2), bits), true);
+        k = tilde_key(static_cast<int>(p.at(0)), bits);
+        break;
+    }
+    case 'A': k = K_UP; break;
+    case 'B': k = K_DOWN; break;
+    case 'C': k = K_RIGHT; break;
+    case 'D': k = K_LEFT; break;
+    case 'H': k = K_HOME; break;
+    case 'F': k = K_END; break;
+    case 'P': case 'Q': case 'R': case 'S': k = K_F1 + fin - 'P'; break;
+    case 'Z': k = K_BTAB; break;
+    case 'a': case 'b': case 'c': case 'd':  // rxvt Shift-arrows
+        k = fin == 'a' ? K_UP : fin == 'b' ? K_DOWN : fin == 'c' ? K_RIGHT : K_LEFT;
+        bits |= SHIFT;
+        break;
+    case 'u': return gives(used, char_key(p.at(0), bits | p.bits(1)), true);
+    default: break;
+    }
+    if (k < 0) return gives(used, -1, true);
+    if (fin != '~' && fin != '^' && fin != '$' && fin != '@') bits |= p.bits(1);
+    return gives(used, pick(k, bits), true);
+}
+
+// b starts with ESC O.
+step parse_ss3(std::string_view b, bool at_end, int extra) {
+    if (b.size() == 2) return at_end ? gives(2, extra ? -1 : KEY_EXT + 0x18) : need_more();
+    std::size_t i = 2;
+    while (i < b.size() && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';') && i < max_seq) ++i;
+    if (i == max_seq) {
+        step s = gives(i, -1);
+        s.skip = true;
+        return s;
+    }
+    if (i == b.size()) return at_end ? gives(b.size(), -1) : need_more();
+    unsigned char fin = b[i];
+    if (i == 2 && (fin < 0x40 || fin > 0x7E)) {
+        // Not a sequence: Alt-O, then that byte on its own.
+        return gives(2, extra ? -1 : KEY_EXT + 0x18);
+    }
+    if (fin < 0x40 || fin > 0x7E) return gives(i, -1);
+    std::size_t used = i + 1;
+    params p = split(b.substr(2, i - 2));
+    // Old xterm / screen put the modifier alone: ESC O 5 A.
+    int bits = extra | (p.v.size() >= 2 ? p.bits(1) : p.bits(0));
+    int k = -1;
+    switch (fin) {
+    case 'A': k = K_UP; break;
+    case 'B': k = K_DOWN; break;
+    case 'C': k = K_RIGHT; break;
+    case 'D': k = K_LEFT; break;
+    case 'H': k = K_HOME; break;
+    case 'F': k = K_END; break;
+    case 'P': case 'Q': case 'R': case 'S': k = K_F1 + fin - 'P'; break;
+    case 'a': case 'b': case 'c': case 'd':  // rxvt Ctrl-arrows
+        k = fin == 'a' ? K_UP : fin == 'b' ? K_DOWN : fin == 'c' ? K_RIGHT : K_LEFT;
+        bits |= CTRL;
+        break;
+    case 'M': return gives(used, 13, true);   // keypad Enter
+    case 'X': return gives(used, '=', true);  // keypad =
+    default:
+        if (fin >= 'j' && fin <= 'y') return gives(used, "*+,-./0123456789"[fin - 'j'], true);
+        return gives(used, -1, true);
+    }
+    return gives(used, pick(k, bits), true);
+}
+
+step parse_seq(std::string_view b, bool at_end, int extra) {
+    return b[1] == '[' ? parse_csi(b, at_end, extra) : parse_ss3(b, at_end, extra);
+}
+
+// Length of a UTF-8 sequence from its first byte, 0 if it cannot start one.
+std::size_t utf8_len(unsigned char c) {
+    if (c >= 0xC2 && c <= 0xDF) return 2;
+    if (c >= 0xE0 && c <= 0xEF) return 3;
+    if (c >= 0xF0 && c <= 0xF4) return 4;
+    return 0;
+}
+
+// A UTF-8 character at the front of b.
+step parse_utf8(std::string_view b, bool at_end, bool alt) {
+    auto c0 = static_cast<unsigned char>(b[0]);
+    std::size_t n = utf8_len(c0);
+    if (n == 0) return gives(1, -1);
+    char32_t cp = c0 & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+    for (std::size_t i = 1; i < n; ++i) {
+        if (i >= b.size()) return at_end ? gives(b.size(), -1) : need_more();
+        auto c = static_cast<unsigned char>(b[i]);
+        if ((c & 0xC0) != 0x80) return gives(i, -1);
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (alt) return gives(n, -1);
+    return gives(n, unicode_cp437(cp));
+}
+
+// One step over the bytes at the front of b.
+step parse(std::string_view b, bool at_end, const key_decoder_options& o) {
+    auto c0 = static_cast<unsigned char>(b[0]);
+    if (c0 == ESC) {
+        if (b.size() == 1) return at_end ? gives(1, 27) : need_more();
+        auto c1 = static_cast<unsigned char>(b[1]);
+        if (c1 == '[' || c1 == 'O') return parse_seq(b, at_end, 0);
+        if (c1 == ESC) {
+            // rxvt's Alt forms: ESC ESC [ A. Anything else: an Esc of its own.
+            if (b.size() == 2) return at_end ? gives(1, 27) : need_more();
+            if (b[2] == '[' || b[2] == 'O') {
+                step s = parse_seq(b.substr(1), at_end, ALT);
+                if (s.used == 0) return need_more();
+                if (s.seq) return gives(s.used + 1, s.key, true);
+            }
+            return gives(1, 27);
+        }
+        if (c1 >= 0x80) {
+            if (o.utf8 && !o.meta8) {
+                step s = parse_utf8(b.substr(1), at_end, true);
+                if (s.used == 0) return need_more();
+                return gives(s.used + 1, -1);
+            }
+            return gives(2, -1);
+        }
+        return gives(2, alt_key(c1));
+    }
+    if (c0 >= 0x80) {
+        if (o.meta8) return gives(1, alt_key(c0 & 0x7F));
+        if (o.utf8) return parse_utf8(b, at_end, false);
+        return gives(1, c0);
+    }
+    return gives(1, plain_key(c0));
+}
+
+}  // namespace
+
+char32_t cp437_unicode(unsigned char b) { return cp437_table[b]; }
+
+int unicode_cp437(char32_t u) {
+    if (u < 0x80) return static_cast<int>(u);
+    static const std::vector<std::pair<char32_t, int>> rev = [] {
+        std::vector<std::pair<char32_t, int>> r;
+        for (int b = 0; b < 256; ++b)
+            if (cp437_table[b] >= 0x80) r.emplace_back(cp437_table[b], b);
+        r.emplace_back(0x03B2, 0xE1);  // beta, drawn like sharp s
+        r.emplace_back(0x00B5, 0xE6);  // micro sign
+        r.emplace_back(0x2126, 0xEA);  // ohm sign
+        std::sort(r.begin(), r.end());
+        return r;
+    }();
+    auto it = std::lower_bound(rev.begin(), rev.end(), std::make_pair(u, -1));
+    return it != rev.end() && it->first == u ? it->second : -1;
+}
+
+const std::string& cp437_utf8(unsigned char b) {
+    static const std::array<std::string, 256> enc = [] {
+        std::array<std::string, 256> e;
+        for (int i = 0; i < 256; ++i) {
+            char32_t u = cp437_table[i];
+            std::string& s = e[i];
+            if (u < 0x80) {
+                s += static_cast<char>(u);
+            } else if (u < 0x800) {
+                s += static_cast<char>(0xC0 | (u >> 6));
+                s += static_cast<char>(0x80 | (u & 0x3F));
+            } else {
+                s += static_cast<char>(0xE0 | (u >> 12));
+                s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                s += static_cast<char>(0x80 | (u & 0x3F));
+            }
+        }
+        return e;
+    }();
+    return enc[b];
+}
+
+void key_decoder::feed(std::string_view bytes) {
+    held_.append(bytes);
+    decode(false);
+}
+
+void key_decoder::time_passed() { decode(true); }
+
+int key_decoder::take_key() {
+    if (keys_.empty()) return -1;
+    int k = keys_.front();
+    keys_.pop_front();
+    return k;
+}
+
+void key_decoder::clear() {
+    skipping_ = false;
+    held_.clear();
+    keys_.clear();
+}
+
+void key_decoder::decode(bool at_end) {
+    std::size_t pos = 0;
+    while (pos < held_.size()) {
+        if (skipping_) {
+            // The rest of an overlong sequence: up to and with its final byte.
+            auto c = static_cast<unsigned char>(held_[pos]);
+            if (c >= 0x20 && c <= 0x3F) {
+                ++pos;
+                continue;
+            }
+            skipping_ = false;
+            if (c >= 0x40 && c <= 0x7E) ++pos;
+            continue;
+        }
+        step s = parse(std::string_view(held_).substr(pos), at_end, opt_);
+        if (s.used == 0) break;
+        if (s.key >= 0) keys_.push_back(s.key);
+        skipping_ = s.skip;
+        pos += s.used;
+    }
+    held_.erase(0, pos);
+}

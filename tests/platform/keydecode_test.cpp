@@ -1,0 +1,192 @@
+// The key decoder: terminal byte sequences of xterm, tmux, the Linux console
+// and rxvt -> the console's key codes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keydecode.h"
+
+namespace {
+
+using keys = std::vector<int>;
+constexpr int X = KEY_EXT;
+
+// Feeds the bytes in one go, lets the escape wait pass, and collects keys.
+keys decode(const std::string& bytes, key_decoder_options o = {}) {
+    key_decoder d(o);
+    d.feed(bytes);
+    d.time_passed();
+    keys out;
+    for (int k; (k = d.take_key()) >= 0;) out.push_back(k);
+    return out;
+}
+
+// The same, one byte per read, with no wait in between.
+keys decode_bytewise(const std::string& bytes, key_decoder_options o = {}) {
+    key_decoder d(o);
+    keys out;
+    for (char c : bytes) {
+        d.feed(std::string(1, c));
+        for (int k; (k = d.take_key()) >= 0;) out.push_back(k);
+    }
+    d.time_passed();
+    for (int k; (k = d.take_key()) >= 0;) out.push_back(k);
+    return out;
+}
+
+struct seq_case {
+    const char* terminal;
+    std::string bytes;
+    keys want;
+};
+
+std::string esc(const std::string& s) { return "\x1b" + s; }
+
+const std::vector<seq_case> cases = {
+    // Ordinary bytes.
+    {"any", "aZ~ ", {'a', 'Z', '~', ' '}},
+    {"any", "\x7f", {key::Backspace}},
+    {"any", "\x08", {key::Backspace}},
+    {"any", "\r", {key::Enter}},
+    {"any", "\n", {key::CtrlEnter}},
+    {"any", "\t", {key::Tab}},
+    {"any", "\x03\x10\x18\x0e\x01", {3, 16, 24, 14, 1}},
+    {"any", std::string(1, '\0'), {X + 3}},  // Ctrl-Space never gives a bare 0
+    // xterm / VTE / tmux cursor and editing keys, CSI and SS3.
+    {"xterm", esc("[A") + esc("[B") + esc("[C") + esc("[D"), {key::Up, key::Down, key::Right, key::Left}},
+    {"xterm", esc("OA") + esc("OB") + esc("OC") + esc("OD"), {key::Up, key::Down, key::Right, key::Left}},
+    {"xterm", esc("[H") + esc("[F") + esc("OH") + esc("OF"), {key::Home, key::End, key::Home, key::End}},
+    {"xterm", esc("[2~") + esc("[3~") + esc("[5~") + esc("[6~"), {key::Ins, key::Del, key::PgUp, key::PgDn}},
+    {"tmux", esc("[1~") + esc("[4~"), {key::Home, key::End}},
+    {"xterm", esc("OP") + esc("OQ") + esc("OR") + esc("OS"), {key::F(1), key::F(2), key::F(3), key::F(4)}},
+    {"xterm", esc("[15~") + esc("[17~") + esc("[18~") + esc("[19~") + esc("[20~") + esc("[21~"),
+     {key::F(5), key::F(6), key::F(7), key::F(8), key::F(9), key::F(10)}},
+    // Modifier parameters.
+    {"xterm", esc("[1;5A") + esc("[1;5B"), {key::CtrlUp, key::CtrlDown}},
+    {"xterm", esc("[1;3D") + esc("[1;3C"), {key::AltLeft, key::AltRight}},
+    {"xterm", esc("[1;3P") + esc("[1;3Q") + esc("[1;3R") + esc("[1;3S"),
+     {key::AltF_(1), key::AltF_(2), key::AltF_(3), key::AltF_(4)}},
+    {"xterm", esc("[15;3~") + esc("[17;3~") + esc("[21;3~"), {key::AltF_(5), key::AltF_(6), key::AltF_(10)}},
+    {"xterm", esc("[1;9D"), {key::AltLeft}},                 // Meta counts as Alt
+    {"xterm", esc("[1;7A"), {X + 0x98}},                     // Ctrl-Alt-Up: Alt wins
+    {"xterm", esc("[1;2A") + esc("[1;2P"), {key::Up, X + 0x54}},  // Shift-Up is Up; Shift-F1
+    {"xterm", esc("[1;5C") + esc("[3;5~"), {X + 0x74, X + 0x93}},  // Ctrl-Right, Ctrl-Del
+    {"xterm", esc("O5A") + esc("O3P"), {key::CtrlUp, key::AltF_(1)}},  // old modifier form
+    {"xterm", esc("[Z"), {X + 0x0F}},
+    {"kitty", esc("[120;3u") + esc("[27;3;105~"), {key::AltX, key::AltI}},
+    // Linux console.
+    {"linux", esc("[[A") + esc("[[B") + esc("[[C") + esc("[[D") + esc("[[E"),
+     {key::F(1), key::F(2), key::F(3), key::F(4), key::F(5)}},
+    {"linux", esc("[1~") + esc("[4~") + esc("[2~") + esc("[3~"), {key::Home, key::End, key::Ins, key::Del}},
+    {"linux", esc("[25~") + esc("[34~"), {X + 0x56, X + 0x5D}},  // Shift-F3, Shift-F10
+    // rxvt.
+    {"rxvt", esc("[11~") + esc("[12~") + esc("[13~") + esc("[14~"), {key::F(1), key::F(2), key::F(3), key::F(4)}},
+    {"rxvt", esc("[7~") + esc("[8~"), {key::Home, key::End}},
+    {"rxvt", esc("Oa") + esc("Ob"), {key::CtrlUp, key::CtrlDown}},
+    {"rxvt", esc("[a") + esc("[7^") + esc("[2$"), {key::Up, X + 0x77, key::Ins}},
+    {"rxvt", esc("\x1b[D") + esc("\x1b[C"), {key::AltLeft, key::AltRight}},
+    {"rxvt", esc("\x1b[11~") + esc("\x1bOP"), {key::AltF_(1), key::AltF_(1)}},
+    // Alt as an ESC prefix: the whole keyboard.
+    {"any", esc("x") + esc("X") + esc("i") + esc("="), {key::AltX, key::AltX, key::AltI, key::AltEq}},
+    {"any", esc("1") + esc("2") + esc("3") + esc("4") + esc("5"),
+     {key::AltDigit(1), key::AltDigit(2), key::AltDigit(3), key::AltDigit(4), key::AltDigit(5)}},
+    {"any", esc("\x7f") + esc("\r"), {X + 0x0E, X + 0x1C}},
+    // Lone Esc, and Esc before other keys.
+    {"any", esc(""), {key::Esc}},
+    {"any", esc("") + esc(""), {key::Esc, key::Esc}},
+    {"any", esc("\x1b[A"), {X + 0x98}},
+    {"any", esc("O"), {key::AltO}},  // ESC O with nothing after it is Alt-O
+    {"any", esc("["), {X + 0x1A}},   // ... and ESC [ is Alt-[
+    // Unknown or malformed sequences are swallowed whole, never typed.
+    {"xterm", esc("[99~") + "a", {'a'}},
+    {"xterm", esc("[?1;2c") + "b", {'b'}},     // a device-attributes reply
+    {"xterm", esc("[<0;12;5M") + "c", {'c'}},  // a mouse report
+    {"xterm", esc("[1;5E") + esc("OE") + "d", {'d'}},
+    {"xterm", esc("[[Z") + "e", {'e'}},
+    {"xterm", esc("[12\x03"), {3}},          // a control byte cuts a sequence off
+    {"xterm", esc("[1;5"), {}},              // unfinished when the wait ends
+    {"xterm", esc("!") + "f", {'f'}},        // Alt with a key that has no Alt code
+    {"xterm", esc("[" + std::string(60, '1') + "~") + "g", {'g'}},
+    {"xterm", esc("O" + std::string(60, '2') + "A") + "g", {'g'}},
+    // UTF-8 input: the code page 437 byte of the glyph, or nothing.
+    {"utf8", "\xc3\xa9\xe2\x96\x91\xe2\x98\xba", {0x82, 0xB0, 1}},
+    {"utf8", "\xe4\xb8\xad" "a", {'a'}},  // no such glyph
+    {"utf8", "\xff\xc3" "a", {'a'}},      // broken UTF-8
+    {"utf8", esc("\xc3\xa9") + "h", {'h'}},
+};
+
+TEST(keydecode, table_whole_and_split) {
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode(c.bytes), c.want) << c.terminal << " in one read";
+        EXPECT_EQ(decode_bytewise(c.bytes), c.want) << c.terminal << " byte by byte";
+    }
+}
+
+TEST(keydecode, every_scan_code_of_the_key_table_is_reachable) {
+    // Alt with every letter (PC scan codes), F-keys, Alt-F-keys.
+    const std::string letters = "qwertyuiopasdfghjklzxcvbnm";
+    const int scans[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1E, 0x1F, 0x20,
+                         0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32};
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        EXPECT_EQ(decode(esc(std::string(1, letters[i]))), keys{X + scans[i]}) << letters[i];
+        EXPECT_EQ(decode(std::string(1, char(letters[i] | 0x80)), {.utf8 = false, .meta8 = true}),
+                  keys{X + scans[i]})
+            << "meta " << letters[i];
+    }
+    const char* fnum[] = {"", "", "", "", "", "15", "17", "18", "19", "20", "21"};
+    for (int n = 1; n <= 10; ++n) {
+        std::string plain = n <= 4 ? esc(std::string("O") + char('P' + n - 1)) : esc(std::string("[") + fnum[n] + "~");
+        std::string alt = n <= 4 ? esc(std::string("[1;3") + char('P' + n - 1)) : esc(std::string("[") + fnum[n] + ";3~");
+        EXPECT_EQ(decode(plain), keys{key::F(n)}) << "F" << n;
+        EXPECT_EQ(decode(alt), keys{key::AltF_(n)}) << "Alt-F" << n;
+        EXPECT_EQ(decode(esc(plain)), keys{key::AltF_(n)}) << "ESC-prefixed F" << n;
+    }
+}
+
+TEST(keydecode, lone_esc_waits_for_the_timeout_only) {
+    key_decoder d;
+    d.feed("\x1b");
+    EXPECT_FALSE(d.has_key());
+    EXPECT_TRUE(d.holding());
+    d.feed("[");
+    d.feed("1;");
+    EXPECT_FALSE(d.has_key());
+    d.feed("5A");
+    EXPECT_EQ(d.take_key(), key::CtrlUp);
+    EXPECT_FALSE(d.holding());
+    // A key right after Esc in another read, after the wait: two keys.
+    d.feed("\x1b");
+    d.time_passed();
+    d.feed("x");
+    EXPECT_EQ(d.take_key(), key::Esc);
+    EXPECT_EQ(d.take_key(), 'x');
+    EXPECT_EQ(d.take_key(), -1);
+}
+
+TEST(keydecode, high_bytes_by_terminal_kind) {
+    // A code page 437 terminal sends the character bytes themselves.
+    EXPECT_EQ(decode("\x82\xb0\xdb", {.utf8 = false, .meta8 = false}), (keys{0x82, 0xB0, 0xDB}));
+    // 8-bit meta: Alt-1 and Alt-= too.
+    EXPECT_EQ(decode("\xb1\xbd", {.utf8 = false, .meta8 = true}), (keys{key::AltDigit(1), key::AltEq}));
+    // A UTF-8 character split across reads.
+    key_decoder d;
+    d.feed("\xe2");
+    d.feed("\x96");
+    EXPECT_FALSE(d.has_key());
+    d.feed("\x88");
+    EXPECT_EQ(d.take_key(), 0xDB);
+}
+
+TEST(keydecode, code_page_table_round_trips) {
+    for (int b = 1; b < 256; ++b) {
+        if (b == 32) continue;
+        EXPECT_EQ(unicode_cp437(cp437_unicode(static_cast<unsigned char>(b))), b) << b;
+    }
+    EXPECT_EQ(cp437_utf8(0), " ");
+    EXPECT_EQ(cp437_utf8(1), "\xe2\x98\xba");
+    EXPECT_EQ(cp437_utf8(0xC4), "\xe2\x94\x80");
+    EXPECT_EQ(cp437_utf8(127), "\xe2\x8c\x82");
+}
+
+}  // namespace
