@@ -7,21 +7,21 @@
 
 namespace {
 
-// The letters, eight rows high: '#' is a solid block, '^' the upper half,
-// 'v' the lower half. Columns 9..72 of the picture.
-constexpr std::array<std::string_view, 8> LETTERS = {
-    "##    ##    ^####^   ########   #######^    ^#####^     ",
-    "##   ##    ##    ##     ##      ##    ##   ##     ##    ",
-    "##  ##     ##    ##     ##      ##    ##   ##     ##    ",
-    "#####      ########     ##      #######v   ##     ##    ",
-    "##  ##     ##    ##     ##      ##  ##     ##     ##    ",
-    "##   ##    ##    ##     ##      ##   ##    ##     ##    ",
-    "##    ##   ##    ##     ##      ##    ##   ##     ##    ",
-    "##    ##   ##    ##     ##      ##    ##    v#####v     ",
+// The letters, six rows high (picture rows 7..12): '#' is a solid block,
+// '^' the upper half, 'v' the lower half.
+constexpr std::array<std::string_view, 6> LETTERS = {
+    "##    ##    v######v    ########    #######v     v######v ",
+    "##   ##     ##    ##       ##       ##    ##     ##    ## ",
+    "######      ########       ##       #######^     ##    ## ",
+    "##   ##     ##    ##       ##       ##   ##      ##    ## ",
+    "##    ##    ##    ##       ##       ##    ##     ##    ## ",
+    "##    ##    ##    ##       ##       ##    ##     ^######^ ",
 };
+constexpr int ROWS = static_cast<int>(LETTERS.size());
 
-constexpr int LEFT = 13;     // picture column of the first letter cell
-constexpr int BAND_TOP = 6;  // first row of the band
+constexpr int LEFT = 12;     // picture column of the first letter cell
+constexpr int BAND_TOP = 6;  // first row of the band (rows 6..13)
+constexpr int TEXT_TOP = 7;  // first row of the letters
 
 constexpr unsigned char FULL = 219, UPPER = 223, LOWER = 220, DARK = 178, MEDIUM = 177,
                         LIGHT = 176;
@@ -32,7 +32,7 @@ constexpr unsigned char WHITE = 0x7F;      // white on light grey
 constexpr unsigned char GREY = 0x78;       // dark grey on light grey
 
 bool solid(int row, int col) {
-    if (row < 0 || row >= 8 || col < 0) return false;
+    if (row < 0 || row >= ROWS || col < 0) return false;
     const auto& line = LETTERS[static_cast<size_t>(row)];
     if (col >= static_cast<int>(line.size())) return false;
     return line[static_cast<size_t>(col)] != ' ';
@@ -54,26 +54,29 @@ logo_cells build() {
         put(x, BAND_TOP, x % 2 ? LIGHT : ' ', WHITE);
         put(x, BAND_TOP + 7, x % 2 ? ' ' : LIGHT, GREY);
     }
-    for (int r = 0; r < 8; ++r) {
+    for (int r = 0; r < ROWS; ++r) {
         const auto& line = LETTERS[static_cast<size_t>(r)];
-        for (int c = 0; c < static_cast<int>(line.size()); ++c) {
-            int x = LEFT + c, y = BAND_TOP + r;
-            char k = line[static_cast<size_t>(c)];
+        for (int c = 0; c <= static_cast<int>(line.size()); ++c) {
+            int x = LEFT + c, y = TEXT_TOP + r;
+            char k = c < static_cast<int>(line.size()) ? line[static_cast<size_t>(c)] : ' ';
             if (k == '#') {
-                // The upper rows of each letter in white, the rest yellow:
-                // a light falling from above.
-                put(x, y, r < 2 ? DARK : FULL, r < 2 ? WHITE : YELLOW);
-                if (r >= 2 && r < 6 && !solid(r, c - 1)) put(x, y, FULL, WHITE);
+                // Lit from the upper left: the top row and each stroke's left
+                // edge in white, the body yellow.
+                bool lit = r == 0 || !solid(r, c - 1);
+                put(x, y, lit && r < 3 ? DARK : FULL, lit ? WHITE : YELLOW);
             } else if (k == '^') {
-                put(x, y, UPPER, WHITE);
+                put(x, y, UPPER, YELLOW);
             } else if (k == 'v') {
-                put(x, y, LOWER, YELLOW);
-            } else if (solid(r - 1, c - 1) || solid(r, c - 1)) {
-                // A drop shadow to the right of and below each stroke.
+                put(x, y, LOWER, WHITE);
+            } else if (solid(r, c - 1)) {
+                // A drop shadow to the right of each stroke.
                 put(x, y, MEDIUM, GREY);
             }
         }
     }
+    // The shadow under the bottom row.
+    for (int c = 0; c < static_cast<int>(LETTERS[ROWS - 1].size()); ++c)
+        if (solid(ROWS - 1, c)) put(LEFT + c + 1, TEXT_TOP + ROWS, LIGHT, GREY);
     auto text = [&](int x, std::string_view s, unsigned char a) {
         for (char c : s) put(x++, LOGO_H, static_cast<unsigned char>(c), a);
     };
