@@ -216,7 +216,9 @@ long read_generation(const std::string& name) {
 TEST_F(ini_dir_test, a_commit_killed_at_any_moment_leaves_the_old_or_the_new_file) {
     put("KATRO.INI", "[OTHER]\r\nKeep = this\r\n");
     write_generation(0);
+    write_generation(0);  // so that the backup holds a generation too
     ASSERT_EQ(read_generation("KATRO.INI"), 0);
+    ASSERT_EQ(read_generation("KATRO.BAK"), 0);
 
     const int kills_wanted = 400;
     const auto bound = std::chrono::seconds(90);
