@@ -215,26 +215,39 @@ long read_generation(const std::string& name) {
 
 TEST_F(ini_dir_test, a_commit_killed_at_any_moment_leaves_the_old_or_the_new_file) {
     put("KATRO.INI", "[OTHER]\r\nKeep = this\r\n");
-    write_generation(0);
-    write_generation(0);  // so that the backup holds a generation too
+    // The first commit leaves the backup without the area; later ones give
+    // it a whole generation. The time they take sets the range of the kills.
+    auto t0 = std::chrono::steady_clock::now();
+    const int warmup = 5;
+    for (int i = 0; i < warmup; ++i) write_generation(0);
+    auto per_commit = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0) / warmup;
     ASSERT_EQ(read_generation("KATRO.INI"), 0);
     ASSERT_EQ(read_generation("KATRO.BAK"), 0);
 
     const int kills_wanted = 400;
     const auto bound = std::chrono::seconds(90);
     std::mt19937 rng(20240601);
-    std::uniform_int_distribution<int> delay_us(0, 4000);
+    // From the child's start to about three commits later.
+    std::uniform_int_distribution<long> delay_us(0, std::max<long>(300, 3 * per_commit.count()));
     auto start = std::chrono::steady_clock::now();
     long on_disk = 0;
     int kills = 0, advanced = 0;
     while (kills < kills_wanted) {
         ASSERT_LT(std::chrono::steady_clock::now() - start, bound) << "after " << kills << " kills";
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         std::fflush(nullptr);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            close(ready[0]);
+            (void)!write(ready[1], "r", 1);
             for (long g = on_disk + 1;; ++g) write_generation(g);
         }
+        close(ready[1]);
+        char byte;
+        (void)!read(ready[0], &byte, 1);  // the child is running
+        close(ready[0]);
         usleep(static_cast<useconds_t>(delay_us(rng)));
         kill(pid, SIGKILL);
         int status = 0;
@@ -253,8 +266,9 @@ TEST_F(ini_dir_test, a_commit_killed_at_any_moment_leaves_the_old_or_the_new_fil
         on_disk = g;
     }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("kill test: %d kills in %.2f s; the file advanced after %d of them, to generation %ld\n", kills,
-                secs, advanced, on_disk);
+    std::printf("kill test: %d kills in %.2f s (a commit takes %ld us); the file advanced after %d of them, "
+                "to generation %ld\n",
+                kills, secs, static_cast<long>(per_commit.count()), advanced, on_disk);
     RecordProperty("kills", kills);
     RecordProperty("generations", static_cast<int>(on_disk));
     EXPECT_GT(advanced, 0);       // the child did commit between kills
