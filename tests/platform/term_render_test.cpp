@@ -1,0 +1,329 @@
+// The terminal renderer: the bytes it writes, checked by playing them on a
+// small terminal emulator and by their count.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "color/colortab.h"
+#include "core/charset.h"
+#include "core/editor.h"
+#include "platform/console.h"
+#include "platform/keydecode.h"
+#include "platform/scripted.h"
+#include "platform/term.h"
+
+namespace {
+
+using cells = std::array<unsigned char, SCR_BYTES>;
+
+cells blank_screen(int attr = 7) {
+    cells c{};
+    for (int i = 0; i < SCR_W * SCR_H; ++i) {
+        c[2 * i] = ' ';
+        c[2 * i + 1] = static_cast<unsigned char>(attr);
+    }
+    return c;
+}
+
+void put(cells& c, int x, int y, int ch, int attr) {
+    int i = ((y - 1) * SCR_W + x - 1) * 2;
+    c[i] = static_cast<unsigned char>(ch);
+    c[i + 1] = static_cast<unsigned char>(attr);
+}
+
+// An 80 x 25 terminal with autowrap off that understands what the renderer
+// may send; anything else fails the test. Colours are kept as DOS numbers.
+struct emulator {
+    struct cell {
+        int ch = ' ', attr = 7;
+    };
+    std::array<cell, SCR_W * SCR_H> scr{};
+    int x = 1, y = 1, attr = 7;
+    bool visible = true;
+    int shape = 0;
+    bool utf8, bce;
+    bool scrolled = false;
+    int last = ' ';
+    static constexpr std::array<int, 8> pc = {0, 4, 2, 6, 1, 5, 3, 7};
+
+    emulator(bool u, bool b) : utf8(u), bce(b) {}
+
+    // Control bytes a code page 437 terminal acts on instead of showing.
+    static bool acts(int c) { return (c >= 7 && c <= 15) || c == 24 || c == 26 || c == 27; }
+
+    void write(int ch) {
+        scr[(y - 1) * SCR_W + x - 1] = {ch, attr};
+        last = ch;
+        if (x < SCR_W) ++x;
+    }
+    void erase(int from, int to) {
+        for (int i = from; i <= to; ++i) scr[(y - 1) * SCR_W + i - 1] = {' ', bce ? (attr & 0x70) | 7 : 7};
+    }
+    void sgr(const std::vector<int>& ps, bool bold_bright) {
+        for (int p : ps) {
+            if (p == 0) attr = 7;
+            else if (p == 1 && bold_bright) attr |= 8;
+            else if (p == 5) attr |= 0x80;
+            else if (p == 25) attr &= ~0x80;
+            else if (p >= 30 && p <= 37) attr = (attr & 0xF0) | pc[p - 30] | (bold_bright ? attr & 8 : 0);
+            else if (p >= 90 && p <= 97) attr = (attr & 0xF0) | 8 | pc[p - 90];
+            else if (p >= 40 && p <= 47) attr = (attr & 0x8F) | pc[p - 40] << 4;
+            else ADD_FAILURE() << "SGR " << p;
+        }
+    }
+    void play(const std::string& s, bool bold_bright = false) {
+        for (std::size_t i = 0; i < s.size();) {
+            auto c = static_cast<unsigned char>(s[i]);
+            if (c == 0x1b) {
+                ASSERT_LT(i + 1, s.size());
+                ASSERT_EQ(s[i + 1], '[') << "at " << i;
+                std::size_t j = i + 2;
+                bool priv = j < s.size() && s[j] == '?';
+                if (priv) ++j;
+                std::vector<int> ps;
+                int cur = -1;
+                std::string inter;
+                for (; j < s.size(); ++j) {
+                    char d = s[j];
+                    if (d >= '0' && d <= '9') cur = (cur < 0 ? 0 : cur) * 10 + (d - '0');
+                    else if (d == ';') ps.push_back(cur), cur = -1;
+                    else if (d == ' ') inter += d;
+                    else break;
+                }
+                ps.push_back(cur);
+                ASSERT_LT(j, s.size());
+                char f = s[j];
+                auto p = [&](std::size_t k, int def) { return k < ps.size() && ps[k] >= 0 ? ps[k] : def; };
+                if (priv) {
+                    if (p(0, 0) == 25) visible = f == 'h';
+                    else EXPECT_TRUE(p(0, 0) == 7 || p(0, 0) == 1049) << "private mode " << p(0, 0);
+                } else if (!inter.empty()) {
+                    EXPECT_EQ(f, 'q');
+                    shape = p(0, 0);
+                } else {
+                    switch (f) {
+                    case 'H': y = p(0, 1), x = p(1, 1); break;
+                    case 'A': y -= p(0, 1); break;
+                    case 'B': y += p(0, 1); break;
+                    case 'C': x += p(0, 1); break;
+                    case 'D': x -= p(0, 1); break;
+                    case 'G': x = p(0, 1); break;
+                    case 'd': y = p(0, 1); break;
+                    case 'm': {
+                        std::vector<int> v;
+                        for (int q : ps) v.push_back(q < 0 ? 0 : q);
+                        sgr(v, bold_bright);
+                        break;
+                    }
+                    case 'J': for (int r = 1; r <= SCR_H; ++r) { int sy = y; y = r; erase(1, SCR_W); y = sy; } break;
+                    case 'K': erase(x, SCR_W); break;
+                    case 'X': erase(x, std::min(SCR_W, x + p(0, 1) - 1)); break;
+                    case 'b': for (int n = p(0, 1); n > 0; --n) write(last); break;
+                    default: ADD_FAILURE() << "CSI final " << f;
+                    }
+                }
+                EXPECT_TRUE(x >= 1 && x <= SCR_W && y >= 1 && y <= SCR_H) << "cursor off screen " << x << "," << y;
+                i = j + 1;
+                continue;
+            }
+            if (c == '\r') x = 1;
+            else if (c == '\n') {
+                if (y == SCR_H) scrolled = true;
+                else ++y;
+            } else if (c == '\b') {
+                if (x > 1) --x;
+            } else if ((c < 0x20 || c == 0x7f) && (utf8 || acts(c))) {
+                ADD_FAILURE() << "control byte " << int(c);
+            } else if (utf8 && c >= 0x80) {
+                std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+                char32_t u = c & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+                for (std::size_t k = 1; k < n; ++k) u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+                int b = unicode_cp437(u);
+                EXPECT_GE(b, 0);
+                write(b);
+                i += n;
+                continue;
+            } else {
+                write(c);
+            }
+            ++i;
+        }
+    }
+    // Whether the screen looks like the cells (blanks by background only).
+    // On a code page 437 terminal a byte it would act on shows as its stand-in.
+    void expect_shows(const cells& want, const char* what) {
+        for (int i = 0; i < SCR_W * SCR_H; ++i) {
+            int ch = want[2 * i] ? want[2 * i] : ' ', a = want[2 * i + 1];
+            static const term_renderer cp437({.utf8 = false});
+            if (!utf8 && acts(ch)) ch = cp437.glyph(static_cast<unsigned char>(ch))[0];
+            const cell& g = scr[i];
+            bool same = ch == ' ' ? g.ch == ' ' && (g.attr & 0x70) == (a & 0x70) : g.ch == ch && g.attr == a;
+            if (!same) {
+                ADD_FAILURE() << what << ": cell (" << i % SCR_W + 1 << "," << i / SCR_W + 1 << ") shows " << g.ch << "/"
+                              << g.attr << ", wanted " << ch << "/" << a;
+                return;
+            }
+        }
+        EXPECT_FALSE(scrolled) << what;
+    }
+};
+
+TEST(term_render, random_frames_play_back_exactly) {
+    // Random edits of every kind the editor makes, frame after frame, on
+    // every combination of terminal capabilities.
+    for (int capset = 0; capset < 8; ++capset) {
+        render_caps caps;
+        caps.utf8 = capset & 1;
+        caps.bce = capset & 2;
+        caps.rep = capset & 4;
+        caps.bold_bright = !caps.utf8 && caps.rep;
+        term_renderer r(caps);
+        emulator e(caps.utf8, caps.bce);
+        std::mt19937 rng(capset);
+        cells c = blank_screen();
+        for (int frame = 0; frame < 300; ++frame) {
+            int kind = rng() % 6;
+            int n = kind == 0 ? 1 : kind == 1 ? 8 : kind == 2 ? 80 : 400;
+            int attr = static_cast<int>(rng() % 256);
+            int ch = kind == 3 ? ' ' : static_cast<int>(rng() % 256);
+            for (int k = 0; k < n; ++k) {
+                int x = static_cast<int>(rng() % SCR_W) + 1, y = static_cast<int>(rng() % SCR_H) + 1;
+                if (kind == 2 || kind == 3) x = (k % SCR_W) + 1, y = (frame % SCR_H) + 1;  // whole rows, runs
+                if (kind == 5) ch = static_cast<int>(rng() % 256), attr = static_cast<int>(rng() % 256);
+                put(c, x, y, ch, attr);
+            }
+            int cx = static_cast<int>(rng() % SCR_W) + 1, cy = static_cast<int>(rng() % SCR_H) + 1;
+            int shape = static_cast<int>(rng() % 3);
+            std::string out = r.render(c, cx, cy, shape, frame % 97 == 0);
+            e.play(out, caps.bold_bright);
+            e.expect_shows(c, "frame");
+            if (shape != 0) {
+                EXPECT_EQ(e.x, cx);
+                EXPECT_EQ(e.y, cy);
+                EXPECT_TRUE(e.visible);
+                EXPECT_EQ(e.shape, shape == 1 ? 2 : 4);
+            } else {
+                EXPECT_FALSE(e.visible);
+            }
+            EXPECT_EQ(r.render(c, cx, cy, shape, false), "") << "an unchanged screen writes nothing";
+            if (HasFailure()) return;
+        }
+    }
+}
+
+TEST(term_render, one_cell_writes_only_that_cell) {
+    term_renderer r({.utf8 = true, .bce = true});
+    cells c = blank_screen();
+    r.render(c, 40, 13, 1, true);
+    put(c, 40, 13, 'x', 7);
+    EXPECT_EQ(r.render(c, 41, 13, 1, false), "x");  // the cursor was on it, the attribute right
+    put(c, 45, 13, 'y', 7);
+    EXPECT_EQ(r.render(c, 46, 13, 1, false), "\x1b[4Cy");
+    put(c, 47, 13, 'z', 0x1E);
+    EXPECT_EQ(r.render(c, 48, 13, 1, false), " \x1b[93;44mz");  // one space carries the cursor on
+    put(c, 1, 14, 'a', 0x1E);
+    EXPECT_EQ(r.render(c, 2, 14, 1, false), "\n\ra");
+    EXPECT_EQ(r.render(c, 2, 14, 2, false), "\x1b[4 q");
+    EXPECT_EQ(r.render(c, 2, 14, 0, false), "\x1b[?25l");
+}
+
+TEST(term_render, dos_colours_map_to_ansi) {
+    struct {
+        int attr;
+        const char* sgr;
+    } cases[] = {
+        {0x07, "\x1b[0;37;40m"}, {0x01, "\x1b[0;34;40m"}, {0x04, "\x1b[0;31;40m"}, {0x06, "\x1b[0;33;40m"},
+        {0x03, "\x1b[0;36;40m"}, {0x1E, "\x1b[0;93;44m"}, {0x4F, "\x1b[0;97;41m"}, {0x8C, "\x1b[0;91;40;5m"},
+        {0x35, "\x1b[0;35;46m"}, {0x62, "\x1b[0;32;43m"},
+    };
+    for (auto& k : cases) {
+        term_renderer r({.utf8 = true});
+        cells c = blank_screen();
+        put(c, 1, 1, 'A', k.attr);
+        std::string out = r.render(c, 1, 1, 0, true);
+        EXPECT_NE(out.find(std::string(k.sgr) + "A"), std::string::npos) << k.attr;
+    }
+    // Code page 437 terminals: bright as bold, and back through a reset.
+    term_renderer r({.utf8 = false, .bold_bright = true});
+    cells c = blank_screen();
+    put(c, 1, 1, 'A', 0x1E);
+    put(c, 2, 1, 'B', 0x16);
+    std::string out = r.render(c, 1, 1, 0, true);
+    EXPECT_NE(out.find("\x1b[0;1;33;44mA\x1b[0;33;44mB"), std::string::npos);
+}
+
+TEST(term_render, glyphs_as_utf8_or_code_page_437) {
+    cells c = blank_screen();
+    put(c, 1, 1, 0xC4, 7);
+    put(c, 2, 1, 1, 7);
+    put(c, 3, 1, 0, 7);
+    put(c, 4, 1, 127, 7);
+    put(c, 5, 1, 0xDB, 7);
+    term_renderer u({.utf8 = true});
+    EXPECT_NE(u.render(c, 1, 2, 0, true).find("\xe2\x94\x80\xe2\x98\xba \xe2\x8c\x82\xe2\x96\x88"), std::string::npos);
+    term_renderer p({.utf8 = false});
+    EXPECT_NE(p.render(c, 1, 2, 0, true).find("\xc4\x01 \x7f\xdb"), std::string::npos);
+    // Bytes that a terminal would act on never go out raw.
+    cells k = blank_screen();
+    const int active[] = {7, 8, 9, 10, 13, 27};
+    for (int i = 0; i < 6; ++i) put(k, i + 1, 1, active[i], 7);
+    std::string out = term_renderer({.utf8 = false}).render(k, 1, 2, 0, true);
+    EXPECT_NE(out.find("*#o#!<"), std::string::npos);
+    emulator e(false, false);
+    e.play(out);  // fails on any control byte but CR, LF and BS used as moves
+    EXPECT_EQ(e.scr[0].ch, '*');
+}
+
+TEST(term_render, bottom_right_cell_never_scrolls) {
+    term_renderer r({.utf8 = true, .bce = true});
+    emulator e(true, true);
+    cells c = blank_screen();
+    e.play(r.render(c, 1, 1, 1, true));
+    put(c, 80, 25, '#', 0x4E);
+    put(c, 1, 1, '(', 12);
+    std::string out = r.render(c, 1, 2, 1, false);
+    e.play(out);
+    e.expect_shows(c, "after (80,25)");
+    EXPECT_NE(r.enter_bytes().find("\x1b[?7l"), std::string::npos);  // autowrap off while drawing
+    EXPECT_NE(r.leave_bytes().find("\x1b[?7h"), std::string::npos);
+    for (const char* s : {"\x1b[0m", "\x1b[?25h", "\x1b[0 q", "\x1b[?1049l"})
+        EXPECT_NE(r.leave_bytes().find(s), std::string::npos) << s + 1;
+}
+
+TEST(term_render, full_redraw_is_compact) {
+    // A screen of one colour with a few words: clear, then the words only.
+    term_renderer r({.utf8 = true, .bce = true});
+    cells c = blank_screen(0x17);
+    for (int x = 10; x < 15; ++x) put(c, x, 5, 'A' + x, 0x1F);
+    std::string out = r.render(c, 1, 2, 1, true);
+    EXPECT_LE(out.size(), 50u) << out;
+}
+
+// One character typed mid-canvas through the real key loop, its status-line
+// position update included, costs at most 32 bytes on the terminal.
+TEST(term_render, typing_one_character_costs_at_most_32_bytes) {
+    scripted_console sc;
+    color = {};
+    color[0] = 7;
+    term_renderer r({.utf8 = true, .bce = true, .rep = true});
+    std::vector<std::size_t> sizes;
+    sc.keys.on_present = [&] {
+        sizes.push_back(r.render(screen_cells(), cursor_x(), cursor_y(), cursor_shape(), false).size());
+    };
+    sc.keys.press(key::PgDn);
+    for (int i = 0; i < 12; ++i) sc.keys.press(key::Up);  // row 13
+    for (int i = 0; i < 39; ++i) sc.keys.press(key::Right);  // column 40
+    sc.keys.type("abcdefgh");
+    try {
+        top();
+    } catch (const script_end&) {
+    }
+    ASSERT_GE(sizes.size(), 8u);
+    for (std::size_t i = sizes.size() - 7; i < sizes.size(); ++i) EXPECT_LE(sizes[i], 32u) << "key " << i;
+    set_console_backend(nullptr);
+}
+
+}  // namespace
