@@ -1,17 +1,52 @@
 // Screen files: the heart-code and ASCII writers, the reader, and the save
 // and load commands.
+//
+// A heart-code file is one line per canvas row (screen columns 1..79, trailing
+// blanks trimmed, CR LF); each change of colour is written in-band as byte 3
+// followed by the colour's code string from the colour table. An ASCII file
+// is the same without colours. The reader types either kind onto the screen.
 #pragma once
 
 #include <span>
 #include <string>
+#include <vector>
 
-// Writers: the first currcol - 1 rows of a canvas snapshot (screen rows
-// 2..25, 3,840 bytes). True when the file was written.
+#include "platform/console.h"
+
+// A canvas snapshot: screen rows 2..25, 80 cells of 2 bytes a row.
+constexpr int CANVAS_ROWS = 24;
+constexpr std::size_t CANVAS_BYTES = static_cast<std::size_t>(CANVAS_ROWS) * SCR_W * 2;
+
+// The bytes of a file holding the first `rows` rows of a canvas snapshot
+// (rows beyond the snapshot are not written), with the colour table as it
+// stands now.
+std::string heart_text(std::span<const unsigned char> snapshot, int rows);
+std::string ascii_text(std::span<const unsigned char> snapshot, int rows);
+
+// Writers: the first currcol - 1 rows of a canvas snapshot. The file is
+// replaced only once its new contents are completely written; true then, and
+// `changed` is cleared. False when it cannot be written (the old file, if
+// any, is left as it was).
 bool SaveToWwiv(const std::string& name, std::span<const unsigned char> snapshot);
 bool SaveToAscii(const std::string& name, std::span<const unsigned char> snapshot);
-// Readers: 0 when typed onto the screen, 1 on failure.
+
+// Readers: clear the screen and type the file (a whole file, or the text of
+// one section of a WWIV menu file) from (1,2). 0 when typed onto the screen,
+// 1 when the file cannot be opened or read (a message on row 24) or, for a
+// menu file, has no such section (nothing shown).
 int loadfile2(const std::string& name);
 int loadwwivfile2(const std::string& name, int section);
+
+// The section names of a WWIV menu file, in file order: for each 80-character
+// piece that starts with a backquote, the text after it up to the first "="
+// (the whole rest of the piece, line end excluded, when there is none).
+// At most `max` entries. `ok` is false when the file cannot be opened or read.
+std::vector<std::string> menu_sections(const std::string& name, std::size_t max, bool& ok);
+constexpr std::size_t MENU_SECTIONS_MAX = 249;
+
+// Lists the sections of a menu file as "MENU<name>.MSG" and lets the user
+// pick one; the pick becomes the current file name. The section number, 0
+// when there is nothing to pick, -1 when the list was cancelled.
 int Findmenus(const std::string& name);
 
 // Commands.
@@ -19,7 +54,30 @@ int savescrn();
 int loadfile();
 int loadwwivfile();
 
+// While a command shows a dialogue over the canvas it holds a canvas_guard
+// naming its whole-screen backup: the save command and the emergency save
+// then take the canvas from the outermost backup instead of from the screen,
+// so that a prompt drawn over the drawing is never written into a file.
+class canvas_guard {
+public:
+    explicit canvas_guard(const screen_buf& backup);
+    ~canvas_guard();
+    canvas_guard(const canvas_guard&) = delete;
+    canvas_guard& operator=(const canvas_guard&) = delete;
+
+private:
+    const screen_buf* previous_;
+};
+// The canvas as it stands under any dialogue: rows 2..25 of the outermost
+// guarded backup, or of the screen.
+std::vector<unsigned char> current_canvas();
+
 // Writes the whole canvas to a new emergency file next to the current file
-// when the drawing has unsaved changes (a dropped connection). Safe to call
-// from the key loop's context only.
+// when the drawing has unsaved changes (a dropped connection): savefile +
+// ".save", or "katro.save" without a current file; ".1", ".2" ... are added
+// while the name is taken, and no file is ever overwritten. When nothing can
+// be created there it tries "katro.save" in the current directory. Returns
+// the name written, or the empty string. Safe to call from the key loop's
+// context only.
+std::string emergency_file();
 void emergency_save();

@@ -1,0 +1,90 @@
+// The save command: asks on the prompt rows how many lines, under which name
+// and in which format, writes the file and puts the screen back.
+#include "core/editor.h"
+#include "files/screenfile.h"
+#include "platform/dosfs.h"
+
+namespace {
+constexpr int MAGENTA = 5, WHITE = 15, LIGHTMAGENTA = 13;
+constexpr int NAME_LEN = 78;
+
+// Rows 24 and 25 blank in the current colour, the cursor at (1,24).
+void clear_prompt_rows() {
+    gotoxy(1, 24);
+    delline();
+    gotoxy(1, 24);
+    delline();
+    gotoxy(1, 24);
+}
+}  // namespace
+
+int savescrn() {
+    screen_buf backup{};
+    gettext(1, 1, SCR_W, SCR_H, backup);
+    // The canvas as it stands under any dialogue already open (the exit
+    // command's question), taken before this one draws its own prompts.
+    std::vector<unsigned char> canvas_snapshot = current_canvas();
+    canvas_guard guard(backup);
+
+    textcolor(MAGENTA);
+    textbackground(0);
+    clear_prompt_rows();
+    cputs("Save ");
+    textcolor(WHITE);
+    cprintf("%d ", currcol - 1);
+    textcolor(MAGENTA);
+    cputs("lines? ");
+    bool go = yn() == 1;
+
+    std::string target;
+    if (go && !savefile.empty()) {
+        gotoxy(1, 24);
+        clreol();
+        cputs("Save file as:");
+        textcolor(WHITE);
+        cprintf(" %s ? ", savefile.c_str());
+        textcolor(MAGENTA);
+        if (yn()) target = savefile;
+    }
+    if (go && target.empty()) {
+        textcolor(WHITE);
+        gotoxy(1, 23);
+        clreol();
+        cprintf("Current File: %s", savefile.c_str());
+        gotoxy(1, 24);
+        clreol();
+        textcolor(MAGENTA);
+        cputs("Filename:\r\n:");
+        textcolor(LIGHTMAGENTA);
+        inputl(target, NAME_LEN);
+        if (target.empty()) {
+            go = false;
+        } else if (exists(target)) {
+            clear_prompt_rows();
+            textcolor(WHITE);
+            cputs(target);
+            textcolor(LIGHTMAGENTA);
+            cputs(" Exists, Overwrite? ");
+            go = yn() == 1;
+        }
+    }
+    if (go) {
+        gotoxy(1, 24);
+        delline();
+        gotoxy(1, 24);
+        textcolor(LIGHTMAGENTA);
+        cputs("Which Format: (W)WIV, Asci(I) : ");
+        bool ok = onek("WI") == 'I' ? SaveToAscii(target, canvas_snapshot)
+                                    : SaveToWwiv(target, canvas_snapshot);
+        if (!ok) {
+            clear_prompt_rows();
+            textcolor(MAGENTA);
+            cputs("Error Saving File!");
+            hit_a_key();
+        }
+    }
+    clrscr();
+    puttext(1, 1, SCR_W, SCR_H, backup);
+    gotoxy(currow, currcol);
+    return 0;
+}

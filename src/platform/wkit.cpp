@@ -1,0 +1,271 @@
+// The window kit's pick windows: a boxed list with a selection bar, used as
+// a file picker and as a string pick list.
+#include "platform/wkit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/console.h"
+#include "platform/dosfs.h"
+
+int _werrno = W_NOERROR;
+
+namespace {
+
+// A window on the screen, border included, in 1-based screen coordinates.
+struct frame {
+    int top, left, bottom, right;
+    int btype, bordattr, winattr, barattr;
+    std::string title;
+
+    int inner_rows() const { return bottom - top - 1; }
+    int inner_cols() const { return right - left - 1; }
+};
+
+// A kit rectangle (0-based) that lies on the screen and has room for at
+// least one entry inside its border.
+bool fits(int srow, int scol, int erow, int ecol) {
+    return srow >= 0 && scol >= 0 && erow <= SCR_H - 1 && ecol <= SCR_W - 1 && erow - srow >= 2 &&
+           ecol - scol >= 2;
+}
+
+// Writes `text` at (x, y) in attribute `attr`, exactly `width` cells
+// (cut or padded with spaces), straight into the cells: the kit never moves
+// the cursor and never scrolls.
+void put_cells(int x, int y, const std::string& text, int width, int attr) {
+    if (width <= 0) return;
+    std::vector<unsigned char> row(static_cast<size_t>(width) * 2);
+    for (int i = 0; i < width; ++i) {
+        size_t k = static_cast<size_t>(i);
+        row[2 * k] = k < text.size() ? static_cast<unsigned char>(text[k]) : ' ';
+        row[2 * k + 1] = static_cast<unsigned char>(attr);
+    }
+    puttext(x, y, x + width - 1, y, row);
+}
+
+// The title as it fits on the top edge: the end of a long one is kept,
+// since that is where the mask stands.
+std::string fit_title(const std::string& t, int room) {
+    if (room <= 2) return {};
+    std::string s = " " + t + " ";
+    if (static_cast<int>(s.size()) <= room) return s;
+    if (room <= 5) return s.substr(s.size() - static_cast<size_t>(room));
+    return " ..." + s.substr(s.size() - static_cast<size_t>(room - 4));
+}
+
+void draw_frame(const frame& f) {
+    std::string bc = box_chars(f.btype);
+    int w = f.inner_cols();
+    std::string top(1, bc[0]);
+    top += std::string(static_cast<size_t>(w), bc[1]);
+    top += bc[2];
+    std::string t = fit_title(f.title, w);
+    if (!t.empty()) top.replace(1 + static_cast<size_t>(w - static_cast<int>(t.size())) / 2, t.size(), t);
+    put_cells(f.left, f.top, top, w + 2, f.bordattr);
+    for (int y = f.top + 1; y < f.bottom; ++y) {
+        put_cells(f.left, y, std::string(1, bc[3]), 1, f.bordattr);
+        put_cells(f.right, y, std::string(1, bc[3]), 1, f.bordattr);
+    }
+    std::string bottom(1, bc[4]);
+    bottom += std::string(static_cast<size_t>(w), bc[5]);
+    bottom += bc[6];
+    put_cells(f.left, f.bottom, bottom, w + 2, f.bordattr);
+}
+
+void draw_items(const frame& f, const std::vector<std::string>& items, int first, int sel) {
+    for (int r = 0; r < f.inner_rows(); ++r) {
+        int i = first + r;
+        std::string text;
+        if (i < static_cast<int>(items.size())) text = " " + items[static_cast<size_t>(i)];
+        put_cells(f.left + 1, f.top + 1 + r, text, f.inner_cols(), i == sel ? f.barattr : f.winattr);
+    }
+}
+
+// Runs the selection bar over `items` inside the drawn frame. Returns the
+// index chosen with Enter, or -1 on Esc.
+int pick_loop(const frame& f, const std::vector<std::string>& items, int sel) {
+    int n = static_cast<int>(items.size());
+    int page = std::max(1, f.inner_rows());
+    sel = std::clamp(sel, 0, std::max(0, n - 1));
+    int first = std::max(0, sel - page + 1);
+    draw_frame(f);
+    for (;;) {
+        if (sel < first) first = sel;
+        if (sel >= first + page) first = sel - page + 1;
+        draw_items(f, items, first, sel);
+        int c = getch();
+        if (c == 27) return -1;
+        if (c == 13) {
+            if (n > 0) return sel;
+            continue;
+        }
+        if (c != 0) continue;
+        switch (getch()) {
+        case 0x48: sel = std::max(0, sel - 1); break;            // Up
+        case 0x50: sel = std::min(n - 1, sel + 1); break;        // Down
+        case 0x49: sel = std::max(0, sel - page); first = std::max(0, first - page); break;  // PgUp
+        case 0x51:                                               // PgDn
+            sel = std::min(n - 1, sel + page);
+            first = std::min(std::max(0, n - page), first + page);
+            break;
+        case 0x47: sel = 0; break;                               // Home
+        case 0x4F: sel = n - 1; break;                           // End
+        default: break;
+        }
+        sel = std::max(0, sel);
+    }
+}
+
+// Keeps the screen under a window and puts it back on every way out.
+struct screen_keeper {
+    int l, t, r, b;
+    std::vector<unsigned char> cells;
+    screen_keeper(int l_, int t_, int r_, int b_)
+        : l(l_), t(t_), r(r_), b(b_), cells(static_cast<size_t>((r_ - l_ + 1) * (b_ - t_ + 1)) * 2) {
+        gettext(l, t, r, b, cells);
+    }
+    ~screen_keeper() { puttext(l, t, r, b, cells); }
+    screen_keeper(const screen_keeper&) = delete;
+    screen_keeper& operator=(const screen_keeper&) = delete;
+};
+
+bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+std::string path_join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+bool is_dir(const std::string& p) {
+    std::error_code ec;
+    return std::filesystem::is_directory(p, ec);
+}
+
+// The absolute, normalised form of a directory name ("" is the current one),
+// without a trailing '/' except for the root.
+std::string absolute_dir(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p = dir.empty() ? fs::current_path(ec) : fs::absolute(dos_path(dir), ec);
+    std::string s = p.lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s.empty() ? std::string("/") : s;
+}
+
+std::string parent_dir(const std::string& dir) {
+    size_t slash = dir.rfind('/');
+    if (slash == std::string::npos || slash == 0) return "/";
+    return dir.substr(0, slash);
+}
+
+}  // namespace
+
+std::string box_chars(int btype) {
+    switch (btype) {
+    case 1: return "\xC9\xCD\xBB\xBA\xC8\xCD\xBC";
+    case 2: return "\xD5\xCD\xB8\xB3\xD4\xCD\xBE";
+    case 3: return "\xD6\xC4\xB7\xBA\xD3\xC4\xBD";
+    case 4: return "\xDB\xDB\xDB\xDB\xDB\xDB\xDB";
+    case 5: return "       ";
+    default: return "\xDA\xC4\xBF\xB3\xC0\xC4\xD9";
+    }
+}
+
+std::string wpickfile(int srow, int scol, int erow, int ecol, int btype, int bordattr,
+                      int winattr, int barattr, int title, const std::string& mask) {
+    if (!fits(srow, scol, erow, ecol)) {
+        _werrno = W_INVCOORD;
+        return {};
+    }
+    // The mask in DOS spelling: backslashes, perhaps a drive.
+    std::string m = mask;
+    std::replace(m.begin(), m.end(), '\\', '/');
+    if (m.size() >= 2 && m[1] == ':' && std::isalpha(static_cast<unsigned char>(m[0]))) m.erase(0, 2);
+    std::string dir, pat = m;
+    if (size_t slash = m.rfind('/'); slash != std::string::npos) {
+        dir = m.substr(0, slash == 0 ? 1 : slash);
+        pat = m.substr(slash + 1);
+    }
+    if (!pat.empty() && !has_wildcard(pat) && is_dir(dos_path(path_join(dir, pat)))) {
+        dir = path_join(dir, pat);
+        pat.clear();
+    }
+    if (pat.empty()) pat = "*.*";
+    std::string where = absolute_dir(dir);
+
+    frame f{srow + 1, scol + 1, erow + 1, ecol + 1, btype, bordattr, winattr, barattr, {}};
+    screen_keeper keep(f.left, f.top, f.right, f.bottom);
+    bool first_listing = true;
+    std::string came_from;  // the directory just left through ".."
+    std::string previous;   // the directory listed before this one
+    for (;;) {
+        bool ok = false;
+        std::vector<dir_entry> entries = list_dir(where, pat, ok);
+        if (!ok) {
+            if (first_listing) {
+                _werrno = W_NODIR;
+                return {};
+            }
+            putch(7);  // cannot enter it: stay where we were
+            where = previous;
+            came_from.clear();
+            continue;
+        }
+        first_listing = false;
+        std::vector<std::string> shown;
+        int sel = 0;
+        for (const auto& e : entries) {
+            if (e.is_dir && e.name == came_from) sel = static_cast<int>(shown.size());
+            shown.push_back(e.is_dir ? e.name + "/" : e.name);
+        }
+        f.title = title ? path_join(where, pat) : std::string();
+        int i = pick_loop(f, shown, sel);
+        if (i < 0) {
+            _werrno = W_ESCPRESS;
+            return {};
+        }
+        const dir_entry& e = entries[static_cast<size_t>(i)];
+        if (!e.is_dir) {
+            _werrno = W_NOERROR;
+            return path_join(where, e.name);
+        }
+        previous = where;
+        if (e.name == "..") {
+            size_t slash = where.rfind('/');
+            came_from = slash == std::string::npos ? std::string() : where.substr(slash + 1);
+            where = parent_dir(where);
+        } else {
+            came_from.clear();
+            where = path_join(where, e.name);
+        }
+    }
+}
+
+int wpickstr(int srow, int scol, int erow, int ecol, int btype, int bordattr, int winattr,
+             int barattr, const std::vector<std::string>& items, int initial) {
+    if (items.empty()) {
+        _werrno = W_NOITEMS;
+        return -1;
+    }
+    if (ecol == -1) {
+        size_t longest = 0;
+        for (const auto& s : items) longest = std::max(longest, s.size());
+        // border, space, the entry, space, border
+        ecol = static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(scol, 0)) + longest + 3,
+                                                 SCR_W - 1));
+    }
+    int n = static_cast<int>(items.size());
+    if (erow - srow - 1 > n) erow = srow + n + 1;
+    if (!fits(srow, scol, erow, ecol)) {
+        _werrno = W_INVCOORD;
+        return -1;
+    }
+    frame f{srow + 1, scol + 1, erow + 1, ecol + 1, btype, bordattr, winattr, barattr, {}};
+    screen_keeper keep(f.left, f.top, f.right, f.bottom);
+    int i = pick_loop(f, items, initial);
+    _werrno = i < 0 ? W_ESCPRESS : W_NOERROR;
+    return i;
+}
