@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Signals from outside and resizes: SIGTERM, SIGHUP, SIGINT, SIGQUIT and a
+# crash signal end katro with a non-zero status and give the terminal back;
+# a terminal below 80 x 25 shows what it needs, and growing it redraws.
+set -euo pipefail
+katro=$1 src=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+exec python3 - "$katro" "$src" "$work" <<'PY'
+import os, re, signal, subprocess, sys, time
+sys.path.insert(0, os.path.join(sys.argv[2], "e2e"))
+from katro_tmux import Session, check
+
+katro, src, work = sys.argv[1:4]
+ini = open(os.path.join(src, "KATRO.INI"), "rb").read()
+open(os.path.join(work, "KATRO.INI"), "wb").write(re.sub(rb"Show Intro( *)= \w+", b"Show Intro\\1= No", ini))
+
+def katro_pid(s):
+    shell = s.tmux("display-message", "-p", "-t", "k", "#{pane_pid}").strip()
+    out = subprocess.run(["ps", "-o", "pid=,comm=", "--ppid", shell], capture_output=True, text=True).stdout
+    for line in out.split("\n"):
+        parts = line.split()
+        if len(parts) == 2 and parts[1].startswith("katro"):
+            return int(parts[0])
+    raise AssertionError("katro is not running under the pane's shell:\n" + out)
+
+def restored(s, what):
+    state = s.tmux("display-message", "-p", "-t", "k", "#{alternate_on} #{cursor_flag} #{wrap_flag}").split()
+    check(state == ["0", "1", "1"], what + ": main screen, cursor shown, autowrap on; tmux says %r" % state, s)
+    stty = s.stty()
+    check(re.search(r"(^|\s)icanon", stty) and re.search(r"(^|\s)echo(\s|$)", stty),
+          what + ": cooked mode with echo:\n" + stty, s)
+
+for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGSEGV):
+    s = Session(katro, work)
+    try:
+        s.wait_for("Set 1 :")
+        s.keys("C-c")  # Ctrl-C is a key (a heart), not a signal
+        s.wait_for("\u2665")
+        os.kill(katro_pid(s), sig)
+        status = s.wait_exit()
+        check(status == 128 + sig, "%s: status %d, wanted %d" % (sig.name, status, 128 + sig), s)
+        restored(s, sig.name)
+    finally:
+        s.close()
+
+# Too small, then large enough again.
+s = Session(katro, work)
+try:
+    s.wait_for("Set 1 :")
+    s.text("abc")
+    s.wait_for("abc")
+    s.tmux("resize-window", "-t", "k", "-x", "60", "-y", "20")
+    s.wait_for("at least 80x25")
+    check("60x20" in s.capture(), "the message gives the size it has", s)
+    s.text("def")  # not passed to the editor while too small
+    s.settle()
+    s.tmux("resize-window", "-t", "k", "-x", "100", "-y", "30")
+    s.wait_for("Set 1 :")
+    s.settle()
+    rows = s.rows()
+    check(rows[1].rstrip() == "abc" and "def" not in s.capture(), "redrawn whole, keys dropped: %r" % rows[1][:10], s)
+    check(rows[0].startswith("(4,1)"), "status line redrawn: %r" % rows[0][:10], s)
+    s.text("g")
+    s.wait_for("abcg")
+    s.keys("M-x")
+    s.wait_for("File Changed, Save it? [y/N]")
+    s.keys("n")
+    check(s.wait_exit() == 0, "exit status 0", s)
+finally:
+    s.close()
+print("signals e2e: passed")
+PY
