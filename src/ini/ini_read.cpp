@@ -40,7 +40,7 @@ bool find_header(ini_file* ini, const std::string& name) {
 // Not empty, no line break, and a header line that reads back whole.
 bool ini_usable_area(const std::string& name) {
     if (name.empty() || header_of(name).size() > INI_MAX_LINE) return false;
-    return name.find_first_of("\r\n\x1a") == std::string::npos;
+    return name.find_first_of("\n\x1a") == std::string::npos;
 }
 
 bool ini_use_area(ini_file* ini, const std::string& area) {

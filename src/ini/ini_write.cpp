@@ -20,7 +20,8 @@ int boolean_value = 0;
 constexpr size_t IDENT_WIDTH = 22;    // "%-22s = %s"
 constexpr size_t COMMENT_COLUMN = 40; // where a kept comment's ';' stands
 
-bool has_line_break(const std::string& s) { return s.find_first_of("\r\n\x1a") != std::string::npos; }
+// LF always ends a line and Ctrl-Z the file; a lone CR reads back inside a line.
+bool has_line_break(const std::string& s) { return s.find_first_of("\n\x1a") != std::string::npos; }
 
 bool storable_ident(const std::string& id) {
     return !id.empty() && id[0] != '[' && id.find_first_of("=;") == std::string::npos && !has_line_break(id);

@@ -34,6 +34,12 @@ TEST_F(write_test, a_written_entry_replaces_the_line_and_keeps_its_comment_at_co
               entry("COLOR[3]", long_value) + "; red\r\n");
 }
 
+TEST_F(write_test, a_kept_comment_may_hold_any_byte_that_reads_back) {
+    EXPECT_EQ(area_after("A = 1 ; odd\rcomment \xb3\r\n", 0,
+                         [](ini_file* ini) { EXPECT_EQ(ini_write_number(ini, "KATRO", "A", 2), 1); }),
+              entry("A", "2") + std::string(39 - 26, ' ') + "; odd\rcomment \xb3\r\n");
+}
+
 TEST_F(write_test, the_identifier_is_spelled_as_the_caller_gave_it) {
     EXPECT_EQ(area_after("A = 1\r\nShow Intro = Yes\r\nB = 2\r\n", 0,
                          [](ini_file* ini) { ini_write_boolean(ini, "KATRO", " show intro ", 0); }),
