@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "ini/ini.h"
@@ -20,15 +21,32 @@ void check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-void enter_scratch_dir() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::filesystem::path dir = base / ("katro-ini-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-}
+// The store works on names in the current directory; each input runs in a
+// scratch directory of its own and the fuzzer's own directory is restored
+// afterwards (it writes its corpus by relative names).
+class in_scratch_dir {
+public:
+    in_scratch_dir() {
+        static const std::filesystem::path dir = [] {
+            std::filesystem::path base =
+                std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+            std::filesystem::path d = base / ("katro-ini-fuzz-" + std::to_string(getpid()));
+            std::filesystem::create_directories(d);
+            return d;
+        }();
+        home_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        check(home_ >= 0 && chdir(dir.c_str()) == 0);
+    }
+    ~in_scratch_dir() {
+        check(fchdir(home_) == 0);
+        close(home_);
+    }
+    in_scratch_dir(const in_scratch_dir&) = delete;
+    in_scratch_dir& operator=(const in_scratch_dir&) = delete;
+
+private:
+    int home_ = -1;
+};
 
 // The identifier a lookup derives from a line (see does_ident_exist).
 std::string ident_of(std::string line, uint32_t mode) {
@@ -95,7 +113,7 @@ void read_everything(ini_file* ini, uint32_t mode) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    enter_scratch_dir();
+    in_scratch_dir scratch;
     const uint8_t ctl = data[0];
     {
         std::ofstream out("KATRO.INI", std::ios::binary | std::ios::trunc);
