@@ -55,7 +55,6 @@ bool starts(const char* s, const char* prefix) { return std::strncmp(s, prefix, 
 render_caps caps_for_term(const char* term, bool utf8) {
     render_caps c;
     c.utf8 = utf8;
-    c.bold_bright = !utf8;
     if (!term) term = "";
     if (starts(term, "xterm")) {
         c.bce = c.rep = true;
@@ -66,6 +65,12 @@ render_caps caps_for_term(const char* term, bool utf8) {
         c.decscusr = false;
     } else if (starts(term, "rxvt")) {
         c.bce = true;
+    } else if (!starts(term, "screen") && !starts(term, "vte") && !starts(term, "gnome") &&
+               !starts(term, "konsole") && !starts(term, "alacritty") && !starts(term, "foot") &&
+               !starts(term, "st-") && !starts(term, "kitty") && !starts(term, "wezterm")) {
+        // ANSI.SYS-style terminals (BBS callers): bright as bold, no DECSCUSR.
+        c.bold_bright = true;
+        c.decscusr = false;
     }
     return c;
 }

@@ -1,0 +1,15 @@
+// The benchmark's ncurses side: draws a screen of cells with ncurses into a
+// file and counts the bytes. Kept apart because curses.h and the console
+// both name getch and friends.
+#pragma once
+
+#include <array>
+
+struct curses_run {
+    long first = -1, redraw = -1;  // bytes of the first paint and of a forced full redraw; -1: not run
+};
+
+// cells: 80 x 25 (character, attribute) pairs.
+curses_run curses_draw(const std::array<unsigned char, 4000>& cells, const char* term, bool utf8);
+// Whether the wide ncurses library is linked (needed for UTF-8).
+bool curses_has_wide();

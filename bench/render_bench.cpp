@@ -1,0 +1,314 @@
+// katro_bench: what the terminal back end costs. Prints
+//   (a) bytes written for one character typed mid-canvas, position update
+//       included, through the real key loop;
+//   (b) bytes for a full redraw of a busy screen and of a line-drawing screen;
+//   (c) the same screens drawn by ncurses, side by side;
+//   (d) CPU time per key, dispatch plus render;
+//   (e) peak memory of katro running under a pseudo-terminal.
+// Byte counts are deterministic; times depend on the machine.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "color/colortab.h"
+#include "core/charset.h"
+#include "core/editor.h"
+#include "platform/console.h"
+#include "platform/keydecode.h"
+#include "platform/scripted.h"
+#include "platform/term.h"
+#include "curses_draw.h"
+
+namespace {
+
+using cells = std::array<unsigned char, SCR_BYTES>;
+
+void put(cells& c, int x, int y, int ch, int attr) {
+    int i = ((y - 1) * SCR_W + x - 1) * 2;
+    c[i] = static_cast<unsigned char>(ch);
+    c[i + 1] = static_cast<unsigned char>(attr);
+}
+
+void text(cells& c, int x, int y, const char* s, int attr) {
+    for (; *s && x <= SCR_W; ++s, ++x) put(c, x, y, static_cast<unsigned char>(*s), attr);
+}
+
+// Every cell a different attribute from its neighbours, characters varied.
+cells busy_screen() {
+    cells c{};
+    for (int i = 0; i < SCR_W * SCR_H; ++i) {
+        c[2 * i] = static_cast<unsigned char>(33 + (i * 7) % 223);
+        c[2 * i + 1] = static_cast<unsigned char>(i % 256);
+    }
+    return c;
+}
+
+void box(cells& c, int l, int t, int r, int b, bool dbl, int attr) {
+    int h = dbl ? 0xCD : 0xC4, v = dbl ? 0xBA : 0xB3;
+    put(c, l, t, dbl ? 0xC9 : 0xDA, attr);
+    put(c, r, t, dbl ? 0xBB : 0xBF, attr);
+    put(c, l, b, dbl ? 0xC8 : 0xC0, attr);
+    put(c, r, b, dbl ? 0xBC : 0xD9, attr);
+    for (int x = l + 1; x < r; ++x) put(c, x, t, h, attr), put(c, x, b, h, attr);
+    for (int y = t + 1; y < b; ++y) put(c, l, y, v, attr), put(c, r, y, v, attr);
+}
+
+// A typical drawing: the status line, a double frame, boxed menu entries,
+// shaded bars, text in a few colours, mostly on black.
+cells line_screen() {
+    cells c{};
+    for (int i = 0; i < SCR_W * SCR_H; ++i) c[2 * i] = ' ', c[2 * i + 1] = 7;
+    text(c, 1, 1, "(40,12) ", 12);
+    text(c, 12, 1, "Color", 7);
+    text(c, 30, 1, "Set 1 : 1=\xDA 2=\xBF 3=\xC0 4=\xD9 5=\xC4 6=\xB3 7=\xC3 8=\xB4 9=\xC1 10=\xC2", 0x1F);
+    box(c, 1, 2, 80, 25, true, 9);
+    box(c, 5, 4, 38, 14, false, 11);
+    box(c, 43, 4, 76, 14, false, 13);
+    const char* items[] = {"[M] Message Base", "[F] File Areas", "[C] Chat With SysOp", "[G] Goodbye",
+                           "[B] Bulletins", "[U] User List"};
+    for (int i = 0; i < 6; ++i) {
+        text(c, 8, 6 + i, items[i], 14);
+        put(c, 9, 6 + i, items[i][1], 15);
+        text(c, 46, 6 + i, items[5 - i], 10);
+    }
+    for (int x = 3; x <= 78; ++x) {
+        int shade = x < 20 ? 0xB0 : x < 40 ? 0xB1 : x < 60 ? 0xB2 : 0xDB;
+        put(c, x, 17, shade, 0x01 + (x / 20));
+        put(c, x, 22, 0xDF, 0x4C);
+    }
+    text(c, 20, 19, "W W I V   B B S   -   N O D E   1", 0x0E);
+    text(c, 24, 20, "Call 555-0199, 24 hours a day", 0x03);
+    return c;
+}
+
+// ---- the key loop with a scripted keyboard, rendering every present
+
+struct loop_run {
+    std::vector<std::size_t> bytes;  // per present
+    double cpu_ms = 0;
+    std::size_t keys = 0;
+};
+
+double cpu_now_ms() {
+    struct timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+loop_run run_loop(const render_caps& caps, const std::vector<int>& keys) {
+    loop_run r;
+    scripted_console sc;
+    color = {};
+    color[0] = 7;
+    curfore = 7;
+    curback = 0;
+    insmode = 1;
+    fsetnum = 0;
+    font_on = 0;
+    changed = 0;
+    term_renderer tr(caps);
+    bool first = true;
+    sc.keys.on_present = [&] {
+        r.bytes.push_back(tr.render(screen_cells(), cursor_x(), cursor_y(), cursor_shape(), first).size());
+        first = false;
+    };
+    for (int k : keys) sc.keys.press(k);
+    r.keys = keys.size();
+    double t0 = cpu_now_ms();
+    try {
+        top();
+    } catch (const script_end&) {
+    } catch (const program_ended&) {
+    }
+    r.cpu_ms = cpu_now_ms() - t0;
+    set_console_backend(nullptr);
+    return r;
+}
+
+// Moves to (40,13), the middle of the canvas, then types `n` characters.
+std::vector<int> typing_keys(int n) {
+    std::vector<int> k = {key::PgDn};
+    for (int i = 0; i < 12; ++i) k.push_back(key::Up);
+    for (int i = 0; i < 39; ++i) k.push_back(key::Right);
+    for (int i = 0; i < n; ++i) k.push_back('a' + i % 26);
+    return k;
+}
+
+// ---- (e) katro under a pseudo-terminal
+
+std::string katro_path(const char* argv0) {
+    if (const char* e = std::getenv("KATRO_BIN")) return e;
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string(argv0);
+    dir = dir.substr(0, dir.rfind('/') + 1);
+    return dir + "katro";
+}
+
+void drain(int fd, int ms) {
+    long long end_at = 0;
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    end_at = ts.tv_sec * 1000LL + ts.tv_nsec / 1000000 + ms;
+    for (;;) {
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        long long left = end_at - (ts.tv_sec * 1000LL + ts.tv_nsec / 1000000);
+        if (left <= 0) return;
+        struct pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+        char buf[4096];
+        if (read(fd, buf, sizeof buf) <= 0) return;
+    }
+}
+
+// Returns peak resident memory in KiB, or -1.
+long katro_peak_kib(const std::string& katro, int& status) {
+    if (access(katro.c_str(), X_OK) != 0) return -1;
+    char dir[] = "/tmp/katro-bench-XXXXXX";
+    if (!mkdtemp(dir)) return -1;
+    struct winsize ws {};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (chdir(dir) != 0) _exit(127);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LANG", "C.UTF-8", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        execl(katro.c_str(), katro.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    auto send = [&](const std::string& s) {
+        if (write(master, s.data(), s.size()) < 0) {
+        }
+        drain(master, 30);
+    };
+    drain(master, 300);
+    send(" ");  // the missing-font notice waits for a key
+    drain(master, 100);
+    for (int i = 0; i < 300; ++i) send(std::string(1, static_cast<char>('a' + i % 26)));
+    send("\x1bOP");       // F1
+    send("\x1b[1;3Q");    // Alt-F2
+    send("\x1b[1;5A");    // Ctrl-Up
+    send("\x1b[1;3D");    // Alt-Left
+    send("\x1bx");        // Alt-X
+    drain(master, 100);
+    send("n");
+    struct rusage ru {};
+    int st = 0;
+    for (int i = 0; i < 100; ++i) {
+        pid_t w = wait4(pid, &st, WNOHANG, &ru);
+        if (w == pid) break;
+        drain(master, 50);
+        if (i == 99) {
+            kill(pid, SIGKILL);
+            wait4(pid, &st, 0, &ru);
+        }
+    }
+    close(master);
+    std::string cleanup = std::string("rm -rf '") + dir + "'";
+    if (std::system(cleanup.c_str()) != 0) {
+    }
+    status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return ru.ru_maxrss;
+}
+
+struct profile {
+    const char* name;
+    const char* term;  // for ncurses
+    render_caps caps;
+};
+
+}  // namespace
+
+int main(int, char** argv) {
+    const profile profiles[] = {
+        {"xterm-256color UTF-8", "xterm-256color", caps_for_term("xterm-256color", true)},
+        {"tmux-256color UTF-8", "tmux-256color", caps_for_term("tmux-256color", true)},
+        {"linux UTF-8", "linux", caps_for_term("linux", true)},
+        {"xterm-256color CP437", "xterm-256color", caps_for_term("xterm-256color", false)},
+        {"ansi CP437 (bold)", "ansi", caps_for_term("ansi", false)},
+    };
+
+    std::printf("katro_bench: bytes written to the terminal, and costs per key\n\n");
+    std::printf("(a) one character typed at (40,13), position update included (target <= 32 bytes)\n");
+    for (const auto& p : profiles) {
+        loop_run r = run_loop(p.caps, typing_keys(20));
+        std::size_t lo = SIZE_MAX, hi = 0, sum = 0, n = 0;
+        for (std::size_t i = r.bytes.size() - 20; i < r.bytes.size(); ++i) {
+            lo = std::min(lo, r.bytes[i]);
+            hi = std::max(hi, r.bytes[i]);
+            sum += r.bytes[i];
+            ++n;
+        }
+        std::printf("    %-22s min %zu, max %zu, mean %.1f bytes per key (20 keys)\n", p.name, lo, hi,
+                    static_cast<double>(sum) / static_cast<double>(n));
+    }
+
+    std::printf("\n(b)+(c) full redraw, katro vs ncurses (target: fewer bytes than ncurses)\n");
+    std::printf("    %-22s %-14s %8s %16s %16s %7s\n", "terminal", "screen", "katro", "ncurses redraw",
+                "ncurses 1st paint", "ratio");
+    const std::pair<const char*, cells> screens[] = {{"busy", busy_screen()}, {"line-drawing", line_screen()}};
+    for (const auto& p : profiles) {
+        for (const auto& [name, c] : screens) {
+            term_renderer tr(p.caps);
+            std::size_t ours = tr.render(c, 1, 2, 1, true).size();
+            curses_run cr = curses_draw(c, p.term, p.caps.utf8);
+            if (cr.redraw < 0) {
+                std::printf("    %-22s %-14s %8zu %16s %16s\n", p.name, name, ours, "n/a", "n/a");
+                continue;
+            }
+            std::printf("    %-22s %-14s %8zu %16ld %16ld %6.2f%s\n", p.name, name, ours, cr.redraw, cr.first,
+                        static_cast<double>(ours) / static_cast<double>(std::min(cr.redraw, cr.first)),
+                        static_cast<long>(ours) < std::min(cr.redraw, cr.first) ? "" : "  NOT BELOW NCURSES");
+        }
+    }
+    if (!curses_has_wide())
+        std::printf("    (UTF-8 ncurses rows need the wide ncurses library: configure with -DCURSES_NEED_WIDE=TRUE)\n");
+
+    std::printf("\n(d) CPU time per key, key loop dispatch + render (target well under 1 ms)\n");
+    {
+        std::vector<int> keys = typing_keys(0);
+        for (int i = 0; i < 20000; ++i) {
+            int k = i % 10;
+            keys.push_back(k < 6 ? 'a' + i % 26 : k == 6 ? key::F(1 + i % 10) : k == 7 ? key::Down : k == 8 ? key::Up : key::Left);
+        }
+        loop_run r = run_loop(profiles[0].caps, keys);
+        std::size_t total = 0;
+        for (auto b : r.bytes) total += b;
+        std::printf("    %zu keys (typing, F-keys, arrows): %.2f ms CPU, %.4f ms per key, %.1f bytes per key\n", r.keys,
+                    r.cpu_ms, r.cpu_ms / static_cast<double>(r.keys), static_cast<double>(total) / static_cast<double>(r.keys));
+    }
+
+    std::printf("\n(e) peak memory (target under 8 MB)\n");
+    {
+        std::string katro = katro_path(argv[0]);
+        int status = -1;
+        long kib = katro_peak_kib(katro, status);
+        if (kib < 0)
+            std::printf("    katro not found at %s (set KATRO_BIN)\n", katro.c_str());
+        else
+            std::printf("    katro under a pty, 300 keys typed then Alt-X n: ru_maxrss %ld KiB (%.1f MB), exit status %d\n",
+                        kib, kib / 1024.0, status);
+        struct rusage self {};
+        getrusage(RUSAGE_SELF, &self);
+        std::printf("    this benchmark itself (ncurses included): ru_maxrss %ld KiB\n", self.ru_maxrss);
+    }
+    return 0;
+}
