@@ -99,7 +99,9 @@ int does_ident_exist(ini_file* ini, const std::string& area, const std::string& 
 // 1 when the area is current or has a header in the file.
 int does_ini_area_exist(ini_file* ini, const std::string& area);
 // Makes the area current: 2 it already was, 1 loaded (or the file is
-// missing), 0 not in the file (now current, new and dirty).
+// missing), 0 not in the file (now current, new and dirty). An unusable
+// name (empty, a line feed, a header over 126 characters) gives 0 and
+// changes nothing.
 int read_ini_area(ini_file* ini, const std::string& area);
 // Number of the area's lines that begin with the prefix (case ignored);
 // ini->matches holds their 0-based numbers.
@@ -123,7 +125,7 @@ std::string& strip_string(std::string& text);
 // ---- writing (memory only; committed later)
 // 1 written, 0 when it cannot be stored: out of memory, an empty identifier,
 // an identifier holding '=' or ';' or starting with '[', a value holding
-// ';', a line break or Ctrl-Z, or an entry line longer than 126 characters
+// ';', a line feed or Ctrl-Z, or an entry line longer than 126 characters
 // (a kept comment is shortened to fit instead).
 int ini_write_string(ini_file* ini, const std::string& area, const std::string& ident, const std::string& value);
 int ini_write_number(ini_file* ini, const std::string& area, const std::string& ident, int32_t value);
@@ -144,7 +146,7 @@ int addto_ini_lines(ini_file* ini, const std::string& text, bool change);
 // Drops the empty lines at the end of the area.
 void ini_pack_lines(ini_file* ini);
 // Replaces line `line` (0-based): 1, or 0 when out of range, out of memory,
-// or the text is not a storable line (line break, Ctrl-Z, longer than 126,
+// or the text is not a storable line (a line feed, Ctrl-Z, longer than 126,
 // or starts with '[').
 int replace_in_ini_lines(ini_file* ini, const std::string& text, size_t line);
 // Marks line `line` removed: 1, or 0 when it is not below line_count.
@@ -154,11 +156,17 @@ int remove_from_ini_lines(ini_file* ini, size_t line);
 void release_ini_section(ini_file* ini);
 
 // Results of the commit.
-constexpr int INI_COMMIT_FAILED = 0;   // nothing changed on disk, dirty stays set
+constexpr int INI_COMMIT_FAILED = 0;   // the settings file is as it was, dirty stays set
 constexpr int INI_COMMIT_WRITTEN = 1;
 constexpr int INI_COMMIT_NOTHING = 2;  // dirty was clear
 constexpr int INI_COMMIT_REFUSED = 3;  // INI_READ_ONLY, dirty stays set
-// Writes the current area into the file (see the top of this header).
+// Writes the current area into the file: every other line of the file is
+// copied through trimmed, the area is written in the place of its first
+// header (or at the end), preceded by two empty lines. The new file is made
+// with replace_file_atomically, the old contents going to the backup; a
+// failure at any step (including a read error on the old file) leaves the
+// settings file as it was (the backup may by then hold the same contents)
+// and gives INI_COMMIT_FAILED. On success the handle is open on the new file.
 int ini_write_changes(ini_file* ini);
 
 // The backup name for a settings file name: KATRO.INI -> KATRO.BAK (the last

@@ -69,7 +69,7 @@ inline bool read_line(std::FILE* f, std::string& out) {
 long ini_find_ident(const ini_file* ini, const std::string& ident);
 
 // Makes the area current (read_ini_area); false when the name cannot be
-// used (empty, a line break, a header longer than a line).
+// used (empty, a line feed or Ctrl-Z, a header longer than a line).
 bool ini_use_area(ini_file* ini, const std::string& area);
 
 // Whether a trimmed area name can be used (see ini_use_area).
