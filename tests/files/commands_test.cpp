@@ -1,0 +1,331 @@
+// The save and load commands, driven through the key loop: keys in, files
+// and screen cells out.
+#include <set>
+
+#include "files_fixture.h"
+
+namespace {
+
+// Every row 23..25 and 11..21 the user was shown while a key was awaited.
+struct shown_rows {
+    std::vector<std::string> rows;
+    void watch(scripted_backend& k) {
+        k.on_present = [this] {
+            for (int y = 1; y <= 25; ++y) rows.push_back(screen_row_text(y));
+        };
+    }
+    bool saw(const std::string& text) const {
+        for (const auto& r : rows)
+            if (r.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+struct commands : files_test {
+    shown_rows shown;
+    void SetUp() override {
+        files_test::SetUp();
+        shown.watch(keys);
+    }
+    // Draws "Hi" in light grey and "!" in dark grey on row 2 and leaves the
+    // cursor at (1,3).
+    void draw() {
+        keys.type("Hi");
+        keys.press(key::CtrlUp);
+        keys.type("!\r");
+        run_top();
+    }
+    // The screen, but for the font-mark cell at (9,1), which the Alt-L key
+    // rewrites after every load command.
+    std::array<unsigned char, SCR_BYTES> screen() const {
+        auto s = screen_cells();
+        s[2 * 8] = s[2 * 8 + 1] = 0;
+        return s;
+    }
+};
+
+TEST_F(commands, SaveGoesThroughEveryPromptAndPutsTheScreenBack) {
+    draw();
+    auto before = screen();
+    keys.press(key::AltS);
+    keys.type("y");  // Save 2 lines?
+    keys.type("OUT.MSG\r");
+    keys.type("w");
+    run_top();
+    EXPECT_TRUE(shown.saw("Save 2 lines? [y/N] "));
+    EXPECT_TRUE(shown.saw("Current File: "));
+    EXPECT_TRUE(shown.saw("Filename:"));
+    EXPECT_TRUE(shown.saw(":OUT.MSG"));
+    EXPECT_TRUE(shown.saw("Which Format: (W)WIV, Asci(I) : "));
+    EXPECT_EQ(temp_dir::read("OUT.MSG"), "\x03"
+                                         "0Hi\x03"
+                                         "C!\x03"
+                                         "0\r\n      \r\n");
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(screen(), before);
+    EXPECT_EQ(cursor_x(), 1);
+    EXPECT_EQ(cursor_y(), 3);
+    EXPECT_TRUE(savefile.empty());  // saving never changes the current file
+}
+
+TEST_F(commands, SaveOffersTheCurrentFileAndWritesAscii) {
+    draw();
+    savefile = "cur.txt";
+    temp_dir::write("cur.txt", "old");
+    keys.press(key::AltS);
+    keys.type("y");
+    keys.type("y");  // Save file as: cur.txt ? -- no overwrite question
+    keys.type("i");
+    run_top();
+    EXPECT_TRUE(shown.saw("Save file as: cur.txt ? [y/N] "));
+    EXPECT_FALSE(shown.saw("Exists"));
+    EXPECT_EQ(temp_dir::read("cur.txt"), "Hi!\r\n       \r\n");
+}
+
+TEST_F(commands, NoToTheCurrentFileAsksForAName) {
+    draw();
+    savefile = "cur.txt";
+    keys.press(key::AltS);
+    keys.type("yn");
+    keys.type("other.txt\ri");
+    run_top();
+    EXPECT_TRUE(shown.saw("Current File: cur.txt"));
+    EXPECT_FALSE(std::filesystem::exists("cur.txt"));
+    EXPECT_EQ(temp_dir::read("other.txt"), "Hi!\r\n       \r\n");
+    EXPECT_EQ(savefile, "cur.txt");
+}
+
+TEST_F(commands, ExistingNameAsksBeforeOverwriting) {
+    draw();
+    temp_dir::write(".hidden", "keep");
+    keys.press(key::AltS);
+    keys.type("y.hidden\rn");
+    run_top();
+    EXPECT_TRUE(shown.saw(".hidden Exists, Overwrite? [y/N] "));
+    EXPECT_EQ(temp_dir::read(".hidden"), "keep");
+    EXPECT_EQ(changed, 1);
+    keys.press(key::AltS);
+    keys.type("y.hidden\ryi");
+    run_top();
+    EXPECT_EQ(temp_dir::read(".hidden"), "Hi!\r\n       \r\n");
+}
+
+TEST_F(commands, SaveEndsWithoutWritingOnNoOrAnEmptyName) {
+    draw();
+    auto before = screen();
+    keys.press(key::AltS);
+    keys.type("n");
+    keys.press(key::AltS);
+    keys.type("y\r");
+    run_top();
+    EXPECT_EQ(screen(), before);
+    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
+TEST_F(commands, SaveOnTheLastRowWritesTheWholeCanvas) {
+    go(1, 25);
+    keys.type("x");
+    keys.press(key::Left);
+    keys.press(key::AltS);
+    keys.type("yall.txt\ri");
+    run_top();
+    EXPECT_TRUE(shown.saw("Save 24 lines? "));
+    std::string f = temp_dir::read("all.txt");
+    EXPECT_EQ(f.size(), 23 * 9 + 3u);
+    EXPECT_EQ(f.substr(f.size() - 3), "x\r\n");
+}
+
+TEST_F(commands, FailedSaveIsReportedAndKeepsTheOldFile) {
+    draw();
+    temp_dir::write("art.msg", "old art");
+    set_replace_fault_hook([](replace_step s) { return s == replace_step::write_temp; });
+    auto before = screen();
+    keys.press(key::AltS);
+    keys.type("yart.msg\ryw");
+    keys.press(key::F(2));  // the key after the message, consumed whole
+    run_top();
+    EXPECT_TRUE(shown.saw("Error Saving File!"));
+    EXPECT_EQ(temp_dir::read("art.msg"), "old art");
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(screen(), before);
+}
+
+TEST_F(commands, ExitSavesThenGoesOnEditing) {
+    draw();
+    keys.press(key::AltX);
+    keys.type("y");  // File Changed, Save it?
+    keys.type("yquit.txt\ri");
+    run_top();
+    EXPECT_EQ(temp_dir::read("quit.txt"), "Hi!\r\n       \r\n");
+    EXPECT_EQ(changed, 0);
+    keys.press(key::AltX);
+    keys.type("y");  // Exit KATRO?
+    EXPECT_EQ(run_top(), 0);
+}
+
+// ---- loading
+
+TEST_F(commands, LoadTypedNameRebuildsTheStatusLine) {
+    temp_dir::write("pic.msg", "\x03"
+                               "4Loaded\r\n");
+    go(5, 10);
+    keys.type("z");  // marks the drawing changed
+    keys.press(key::Ins);
+    keys.press(key::AltF_(3));
+    keys.press(key::AltL);
+    keys.type("pic.msg\r");
+    run_top();
+    EXPECT_TRUE(shown.saw("Filename:"));
+    EXPECT_EQ(row_text(2, 1, 7), "Loaded ");
+    EXPECT_EQ(cell_attr(1, 2), 31);
+    EXPECT_EQ(savefile, "pic.msg");
+    EXPECT_EQ(changed, 1);  // loading leaves the flag alone
+    EXPECT_EQ(fsetnum, 0);
+    EXPECT_EQ(row_text(1, 30, 5), "Set 1");
+    EXPECT_EQ(insmode, 1);
+    EXPECT_EQ(cursor_shape(), 1);
+    EXPECT_EQ(row_text(1, 1, 6), "(1,1) ");
+    EXPECT_EQ(row_text(1, 12, 5), "Color");
+    EXPECT_EQ(cursor_x(), 1);
+    EXPECT_EQ(cursor_y(), 2);
+    EXPECT_EQ(gettextattr(), 7);  // the drawing colour, not the file's last one
+}
+
+TEST_F(commands, LoadFailurePutsTheScreenBack) {
+    draw();
+    savefile = "before.msg";
+    auto before = screen();
+    keys.press(key::AltL);
+    keys.type("nosuch.msg\r");
+    keys.type(" ");
+    run_top();
+    EXPECT_TRUE(shown.saw("Error Opening File nosuch.msg!"));
+    EXPECT_EQ(screen(), before);
+    EXPECT_EQ(savefile, "before.msg");
+    EXPECT_EQ(cursor_x(), 1);
+    EXPECT_EQ(cursor_y(), 3);
+}
+
+TEST_F(commands, QuestionMarkIsNoWildcard) {
+    temp_dir::write("a.msg", "A");
+    keys.press(key::AltL);
+    keys.type("?.msg\r ");
+    run_top();
+    EXPECT_TRUE(shown.saw("Error Opening File ?.msg!"));
+}
+
+TEST_F(commands, AsteriskOpensThePickerAndItsPathBecomesTheCurrentFile) {
+    temp_dir::write("one.msg", "first");
+    temp_dir::write("two.MSG", "second");
+    temp_dir::write("three.txt", "third");
+    keys.press(key::AltL);
+    keys.type("*.msg\r");
+    keys.press({key::Down, key::Down});
+    keys.type("\r");
+    run_top();
+    std::string where = std::filesystem::current_path().string();
+    EXPECT_TRUE(shown.saw(" " + where + "/*.msg "));
+    EXPECT_TRUE(shown.saw(" one.msg"));
+    EXPECT_FALSE(shown.saw("three.txt"));
+    EXPECT_EQ(row_text(2, 1, 7), "second ");
+    EXPECT_EQ(savefile, where + "/two.MSG");
+}
+
+TEST_F(commands, EmptyNameUsesTheDefaultDirMask) {
+    std::filesystem::create_directory("art");
+    temp_dir::write("art/x.ans", "from art");
+    temp_dir::write("y.ans", "here");
+    default_dir = "ART\\*.ANS";
+    keys.press(key::AltL);
+    keys.type("\r");
+    keys.press(key::Down);  // past ".."
+    keys.type("\r");
+    run_top();
+    EXPECT_EQ(row_text(2, 1, 9), "from art ");
+}
+
+TEST_F(commands, EscInThePickerPutsTheScreenBack) {
+    temp_dir::write("one.msg", "first");
+    draw();
+    auto before = screen();
+    keys.press(key::AltL);
+    keys.type("*\r\x1b");
+    run_top();
+    EXPECT_TRUE(shown.saw(" one.msg"));
+    EXPECT_EQ(screen(), before);
+    EXPECT_TRUE(savefile.empty());
+}
+
+const std::string menu3 =
+    "`1=main\r\nMAIN MENU\r\n"
+    "`2=files\r\n\x03"
+    "2FILES\r\nsecond row\r\n"
+    "`3=mail\r\nMAIL\r\n";
+
+TEST_F(commands, MenuSectionPickedBecomesTheCurrentFile) {
+    temp_dir::write("BBS.MNU", menu3);
+    keys.press(key::AltW);
+    keys.type("bbs.mnu\r");
+    keys.press(key::Down);
+    keys.type("\r");
+    run_top();
+    EXPECT_TRUE(shown.saw("WWIV Menu Filename:"));
+    EXPECT_TRUE(shown.saw(" MENU1.MSG "));
+    EXPECT_TRUE(shown.saw(" MENU3.MSG "));
+    EXPECT_EQ(row_text(2, 1, 6), "FILES ");
+    EXPECT_EQ(cell_attr(1, 2), 14);
+    EXPECT_EQ(row_text(3, 1, 11), "second row ");
+    EXPECT_EQ(row_text(4), std::string(80, ' '));
+    EXPECT_EQ(savefile, "MENU2.MSG");
+    EXPECT_EQ(cursor_y(), 2);
+    keys.press(key::AltS);
+    keys.type("y");
+    run_top();
+    EXPECT_TRUE(shown.saw("Save file as: MENU2.MSG ? "));
+}
+
+TEST_F(commands, MenuPickListEscPutsTheScreenBack) {
+    temp_dir::write("bbs.mnu", menu3);
+    draw();
+    savefile = "keep.msg";
+    auto before = screen();
+    keys.press(key::AltW);
+    keys.type("bbs.mnu\r\x1b");
+    run_top();
+    EXPECT_EQ(screen(), before);
+    EXPECT_EQ(savefile, "keep.msg");
+}
+
+TEST_F(commands, MenuFileThatCannotBeOpened) {
+    draw();
+    auto before = screen();
+    keys.press(key::AltW);
+    keys.type("none.mnu\r ");
+    run_top();
+    EXPECT_TRUE(shown.saw("Error Reading File!"));
+    EXPECT_TRUE(shown.saw("Error Opening File!"));
+    EXPECT_EQ(screen(), before);
+}
+
+TEST_F(commands, MenuFileWithoutSectionsLoadsNothing) {
+    temp_dir::write("plain.mnu", "no sections here\r\n");
+    draw();
+    auto before = screen();
+    keys.press(key::AltW);
+    keys.type("plain.mnu\r");
+    run_top();
+    EXPECT_EQ(screen(), before);
+}
+
+TEST_F(commands, OverlongSectionNameIsNotKeptAsTheCurrentFile) {
+    temp_dir::write("long.mnu", "`" + std::string(77, 'n') + "=\r\nLONG\r\n");
+    savefile = "old.msg";
+    keys.press(key::AltW);
+    keys.type("long.mnu\r\r");
+    run_top();
+    EXPECT_EQ(row_text(2, 1, 5), "LONG ");
+    EXPECT_TRUE(savefile.empty());  // a save then asks for a name
+}
+
+}  // namespace
