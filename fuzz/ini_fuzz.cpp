@@ -24,18 +24,29 @@ void check(bool ok) {
 // The store works on names in the current directory; each input runs in a
 // scratch directory of its own and the fuzzer's own directory is restored
 // afterwards (it writes its corpus by relative names).
+const std::filesystem::path& scratch_path() {
+    static const std::filesystem::path dir = [] {
+        std::filesystem::path base =
+            std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        return base / ("katro-ini-fuzz-" + std::to_string(getpid()));
+    }();
+    return dir;
+}
+
 class in_scratch_dir {
 public:
     in_scratch_dir() {
-        static const std::filesystem::path dir = [] {
-            std::filesystem::path base =
-                std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-            std::filesystem::path d = base / ("katro-ini-fuzz-" + std::to_string(getpid()));
-            std::filesystem::create_directories(d);
-            return d;
+        static const bool made = [] {
+            std::filesystem::create_directories(scratch_path());
+            std::atexit([] {
+                std::error_code ec;
+                std::filesystem::remove_all(scratch_path(), ec);
+            });
+            return true;
         }();
+        (void)made;
         home_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        check(home_ >= 0 && chdir(dir.c_str()) == 0);
+        check(home_ >= 0 && chdir(scratch_path().c_str()) == 0);
     }
     ~in_scratch_dir() {
         check(fchdir(home_) == 0);
