@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int NCELL = SCR_W * SCR_H;
 // DOS colour number -> ANSI colour number.
 constexpr std::array<int, 8> ansi = {0, 4, 2, 6, 1, 5, 3, 7};
 
