@@ -48,7 +48,7 @@ void put_cells(int x, int y, const std::string& text, int width, int attr) {
 // The title as it fits on the top edge: the end of a long one is kept,
 // since that is where the mask stands.
 std::string fit_title(const std::string& t, int room) {
-    if (room <= 2) return {};
+    if (room <= 2 || t.empty()) return {};
     std::string s = " " + t + " ";
     if (static_cast<int>(s.size()) <= room) return s;
     if (room <= 5) return s.substr(s.size() - static_cast<size_t>(room));

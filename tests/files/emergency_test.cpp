@@ -1,0 +1,103 @@
+// The emergency save on a dropped connection, and the canvas under a dialogue.
+#include "files_fixture.h"
+
+namespace {
+
+using emergency = files_test;
+
+TEST_F(emergency, NothingWrittenWithoutChanges) {
+    changed = 0;
+    EXPECT_EQ(emergency_file(), "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
+TEST_F(emergency, WritesTheWholeCanvasBesideTheCurrentFileAndNeverOverwrites) {
+    std::filesystem::create_directory("art");
+    temp_dir::write("art/pic.msg", "the old picture");
+    temp_dir::write("art/pic.msg.save.1", "an older rescue");
+    savefile = "art/pic.msg";
+    changed = 1;
+    set_cell(1, 1, 'S', 7);  // the status line is not part of the drawing
+    set_cell(1, 2, 'T', 11);
+    set_cell(5, 25, 'B', 14);
+    EXPECT_EQ(emergency_file(), "art/pic.msg.save");
+    EXPECT_EQ(emergency_file(), "art/pic.msg.save.2");
+    std::string bytes = temp_dir::read("art/pic.msg.save");
+    EXPECT_EQ(bytes, temp_dir::read("art/pic.msg.save.2"));
+    EXPECT_EQ(temp_dir::read("art/pic.msg"), "the old picture");
+    EXPECT_EQ(temp_dir::read("art/pic.msg.save.1"), "an older rescue");
+    std::string last = "\x03" "0    \x03" "2B\x03" "0\r\n";
+    EXPECT_EQ(bytes.substr(0, 5), "\x03" "1T\x03" "0");
+    EXPECT_EQ(bytes.substr(bytes.size() - last.size()), last);
+    size_t lines = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); ++i) lines += bytes[i] == '\r' && bytes[i + 1] == '\n';
+    EXPECT_EQ(lines, 24u);
+
+    // Loaded back it is the same screen.
+    auto before = screen_cells();
+    console_reset();
+    ASSERT_EQ(loadfile2("art/pic.msg.save"), 0);
+    for (int y = 2; y <= 25; ++y)
+        for (int x = 1; x <= 79; ++x)
+            if (before[((y - 1) * 80 + x - 1) * 2] != ' ') {
+                EXPECT_EQ(cell_char(x, y), before[((y - 1) * 80 + x - 1) * 2]);
+                EXPECT_EQ(cell_attr(x, y), before[((y - 1) * 80 + x - 1) * 2 + 1]);
+            }
+}
+
+TEST_F(emergency, WithoutACurrentFileOrWhereItsDirectoryIsGone) {
+    changed = 1;
+    EXPECT_EQ(emergency_file(), "katro.save");
+    savefile = "gone/dir/x.msg";
+    EXPECT_EQ(emergency_file(), "katro.save.1");
+    std::filesystem::create_symlink("nowhere", "y.msg.save");  // a dangling link is taken too
+    savefile = "y.msg";
+    EXPECT_EQ(emergency_file(), "y.msg.save.1");
+    EXPECT_FALSE(std::filesystem::exists("nowhere"));
+}
+
+TEST_F(emergency, TakesTheCanvasUnderAnOpenDialogue) {
+    changed = 1;
+    set_cell(1, 24, 'D', 7);
+    screen_buf backup{};
+    gettext(1, 1, 80, 25, backup);
+    {
+        canvas_guard guard(backup);
+        gotoxy(1, 24);
+        cputs("File Changed, Save it? ");
+        screen_buf inner{};
+        gettext(1, 1, 80, 25, inner);
+        canvas_guard nested(inner);
+        EXPECT_EQ(emergency_file(), "katro.save");
+    }
+    std::string bytes = temp_dir::read("katro.save");
+    EXPECT_EQ(bytes.find("File Changed"), std::string::npos);
+    EXPECT_NE(bytes.find("D"), std::string::npos);
+    // With the dialogue closed the screen is the canvas again.
+    gotoxy(1, 24);
+    cputs("now on the canvas");
+    EXPECT_EQ(emergency_file(), "katro.save.1");
+    EXPECT_NE(temp_dir::read("katro.save.1").find("now on the canvas"), std::string::npos);
+}
+
+TEST_F(emergency, SaveUnderTheExitQuestionWritesTheDrawingNotThePrompt) {
+    // A command that holds a guard while it asks and then runs the save
+    // command: the save takes the canvas from under the question.
+    changed = 1;
+    set_cell(1, 24, 'D', 7);
+    screen_buf backup{};
+    gettext(1, 1, 80, 25, backup);
+    canvas_guard guard(backup);
+    gotoxy(1, 24);
+    delline();
+    cputs("File Changed, Save it? [Yes] ");
+    currow = 1;
+    currcol = 25;
+    keys.type("yx.txt\ri");
+    savescrn();
+    std::string f = temp_dir::read("x.txt");
+    EXPECT_EQ(f.find("File Changed"), std::string::npos);
+    EXPECT_EQ(f.substr(f.size() - 12), "D\r\n       \r\n");
+}
+
+}  // namespace
