@@ -102,5 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int r = loadwwivfile2(fuzz::scratch_file(), pick);
     fuzz::check(r == (names.empty() || pick < 0 ? 1 : 0));
     fuzz::check_console(1);
+    std::remove(fuzz::scratch_file().c_str());
     return 0;
 }

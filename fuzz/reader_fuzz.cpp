@@ -98,5 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::write_scratch(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     fuzz::check(loadfile2(fuzz::scratch_file()) == 0);
     fuzz::check_console(1);
+    std::remove(fuzz::scratch_file().c_str());
     return 0;
 }
