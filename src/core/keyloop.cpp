@@ -232,6 +232,9 @@ void show_position() {
 void exit_command() {
     screen_buf backup{};
     gettext(1, 1, 80, 25, backup);
+    // The prompt goes over rows 24 and 25; a save from here takes the canvas
+    // from the backup, so the prompt never gets into the file.
+    canvas_guard guard(backup);
     textcolor(LIGHTRED);
     textbackground(0);
     gotoxy(1, 24);

@@ -164,6 +164,22 @@ TEST_F(commands, ExitSavesThenGoesOnEditing) {
     EXPECT_EQ(run_top(), 0);
 }
 
+TEST_F(commands, ExitSaveFromTheBottomRowsWritesTheDrawingNotThePrompt) {
+    keys.press(key::PgDn);
+    keys.press(key::Up);
+    keys.type("row24");
+    keys.press({key::Down, key::Home});
+    keys.type("row25");
+    keys.press(key::AltX);
+    keys.type("y");  // File Changed, Save it?
+    keys.type("ybottom.txt\ri");
+    run_top();
+    std::string file = temp_dir::read("bottom.txt");
+    EXPECT_EQ(file.substr(file.size() - 14), "row24\r\nrow25\r\n");
+    EXPECT_EQ(file.find("Save"), std::string::npos);
+    EXPECT_EQ(row_text(24, 1, 5), "row24");  // and the screen is put back
+}
+
 // ---- loading
 
 TEST_F(commands, LoadTypedNameRebuildsTheStatusLine) {
