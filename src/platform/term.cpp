@@ -284,7 +284,11 @@ std::string term_renderer::render(std::span<const unsigned char> cells, int cx, 
                     continue;
                 }
             }
-            if (caps_.rep && !blank_glyph(w)) {
+            // Repeat only plain ASCII: tmux repeats nothing after a UTF-8
+            // character, and not every terminal that calls itself xterm
+            // repeats one either.
+            if (caps_.rep && !blank_glyph(w) && (w & 0xFF) > ' ' && (w & 0xFF) < 0x7F &&
+                glyph_[w & 0xFF].size() == 1) {
                 int end = x + 1;
                 while (end <= SCR_W && want(end, y) == w) ++end;
                 int n = end - x;

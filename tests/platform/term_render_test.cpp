@@ -56,7 +56,8 @@ struct emulator {
 
     void write(int ch) {
         scr[(y - 1) * SCR_W + x - 1] = {ch, attr};
-        last = ch;
+        // Like tmux, repeat only a plain ASCII character.
+        last = ch > ' ' && ch < 0x7F ? ch : -1;
         if (x < SCR_W) ++x;
     }
     void erase(int from, int to) {
@@ -121,7 +122,7 @@ struct emulator {
                     case 'J': for (int r = 1; r <= SCR_H; ++r) { int sy = y; y = r; erase(1, SCR_W); y = sy; } break;
                     case 'K': erase(x, SCR_W); break;
                     case 'X': erase(x, std::min(SCR_W, x + p(0, 1) - 1)); break;
-                    case 'b': for (int n = p(0, 1); n > 0; --n) write(last); break;
+                    case 'b': for (int n = p(0, 1); last >= 0 && n > 0; --n) write(last); break;
                     default: ADD_FAILURE() << "CSI final " << f;
                     }
                 }
