@@ -220,6 +220,21 @@ params split(std::string_view s) {
 
 constexpr std::size_t max_seq = 40;
 
+// The key that a cursor or function-key final byte names, in CSI and SS3
+// sequences alike; -1 for any other byte.
+int final_key(unsigned char fin) {
+    switch (fin) {
+    case 'A': return K_UP;
+    case 'B': return K_DOWN;
+    case 'C': return K_RIGHT;
+    case 'D': return K_LEFT;
+    case 'H': return K_HOME;
+    case 'F': return K_END;
+    case 'P': case 'Q': case 'R': case 'S': return K_F1 + fin - 'P';
+    default: return -1;
+    }
+}
+
 // b starts with ESC [.
 step parse_csi(std::string_view b, bool at_end, int extra) {
     if (b.size() == 2) return at_end ? gives(2, extra ? -1 : KEY_EXT + 0x1A) : need_more();
@@ -260,8 +275,8 @@ step parse_csi(std::string_view b, bool at_end, int extra) {
     params p = split(body);
     int bits = extra;
     unsigned char fin = b[i];
-    int k = -1;
-    switch (fin) {
+    int k = final_key(fin);
+    if (k < 0) switch (fin) {
     case '~': case '^': case '$': case '@': {
         if (fin == '^') bits |= CTRL;
         if (fin == '$') bits |= SHIFT;
@@ -271,13 +286,6 @@ step parse_csi(std::string_view b, bool at_end, int extra) {
         k = tilde_key(static_cast<int>(p.at(0)), bits);
         break;
     }
-    case 'A': k = K_UP; break;
-    case 'B': k = K_DOWN; break;
-    case 'C': k = K_RIGHT; break;
-    case 'D': k = K_LEFT; break;
-    case 'H': k = K_HOME; break;
-    case 'F': k = K_END; break;
-    case 'P': case 'Q': case 'R': case 'S': k = K_F1 + fin - 'P'; break;
     case 'Z': k = K_BTAB; break;
     case 'a': case 'b': case 'c': case 'd':  // rxvt Shift-arrows
         k = fin == 'a' ? K_UP : fin == 'b' ? K_DOWN : fin == 'c' ? K_RIGHT : K_LEFT;
@@ -312,15 +320,8 @@ step parse_ss3(std::string_view b, bool at_end, int extra) {
     params p = split(b.substr(2, i - 2));
     // Old xterm / screen put the modifier alone: ESC O 5 A.
     int bits = extra | (p.v.size() >= 2 ? p.bits(1) : p.bits(0));
-    int k = -1;
-    switch (fin) {
-    case 'A': k = K_UP; break;
-    case 'B': k = K_DOWN; break;
-    case 'C': k = K_RIGHT; break;
-    case 'D': k = K_LEFT; break;
-    case 'H': k = K_HOME; break;
-    case 'F': k = K_END; break;
-    case 'P': case 'Q': case 'R': case 'S': k = K_F1 + fin - 'P'; break;
+    int k = final_key(fin);
+    if (k < 0) switch (fin) {
     case 'a': case 'b': case 'c': case 'd':  // rxvt Ctrl-arrows
         k = fin == 'a' ? K_UP : fin == 'b' ? K_DOWN : fin == 'c' ? K_RIGHT : K_LEFT;
         bits |= CTRL;
