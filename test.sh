@@ -22,7 +22,7 @@ echo "== short fuzzing runs"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKATRO_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
 for f in build-fuzz/*_fuzz; do
-  [ -x "$f" ] || continue
+  [ -f "$f" ] && [ -x "$f" ] || continue
   name=$(basename "$f")
   corpus="build-fuzz/corpus-$name"
   mkdir -p "$corpus"
