@@ -11,6 +11,9 @@ struct bool_case {
     bool present;
 };
 
+// Shown in test names as the line itself, not as the bytes of the struct.
+void PrintTo(const bool_case& c, std::ostream* os) { *os << '"' << c.line << "\" mode " << c.mode; }
+
 class read_boolean_table : public ini_dir_test, public ::testing::WithParamInterface<bool_case> {};
 
 TEST_P(read_boolean_table, show_intro_line_reads_as) {
