@@ -33,5 +33,8 @@ void printchar(int c);
 void exit_command();
 // Refreshes the position display on the status line after a key.
 void show_position();
+// Empties the prompt area: deletes row 24 twice, so rows 24 and 25 are
+// blank in the current attribute, and leaves the cursor at (1,24).
+void clear_prompt_rows();
 // Rewrites the font-mode mark at (9,1) from font_on.
 void show_font_mark();

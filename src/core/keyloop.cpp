@@ -101,6 +101,13 @@ void row_edit(bool insert) {
 
 }  // namespace
 
+void clear_prompt_rows() {
+    gotoxy(1, 24);
+    delline();
+    delline();
+    gotoxy(1, 24);
+}
+
 void show_font_mark() {
     int x = wherex(), y = wherey();
     gotoxy(9, 1);
@@ -237,10 +244,7 @@ void exit_command() {
     canvas_guard guard(backup);
     textcolor(LIGHTRED);
     textbackground(0);
-    gotoxy(1, 24);
-    delline();
-    delline();
-    gotoxy(1, 24);
+    clear_prompt_rows();
     bool end;
     if (changed == 1) {
         cputs("File Changed, Save it? ");

@@ -20,11 +20,7 @@ constexpr int NAME_LEN = 64;
 std::string ask_name(const char* prompt, int prompt_color, int input_color) {
     textcolor(LIGHTRED);
     textbackground(0);
-    gotoxy(1, 24);
-    delline();
-    gotoxy(1, 24);
-    delline();
-    gotoxy(1, 24);
+    clear_prompt_rows();
     textcolor(prompt_color);
     cputs(prompt);
     cputs("\r\n:");

@@ -7,15 +7,6 @@
 namespace {
 constexpr int MAGENTA = 5, WHITE = 15, LIGHTMAGENTA = 13;
 constexpr int NAME_LEN = 78;
-
-// Rows 24 and 25 blank in the current colour, the cursor at (1,24).
-void clear_prompt_rows() {
-    gotoxy(1, 24);
-    delline();
-    gotoxy(1, 24);
-    delline();
-    gotoxy(1, 24);
-}
 }  // namespace
 
 int savescrn() {
