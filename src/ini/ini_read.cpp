@@ -256,13 +256,23 @@ int get_ident_positions(ini_file* ini, const std::string& area, const std::strin
     }
 }
 
-int amount_areas_names(ini_file* ini) {
-    if (!ini) return 0;
+namespace {
+// Listing areas: commits and frees the current area, then gives the file
+// rewound to its start; null when there is no handle or no file.
+std::FILE* listing_start(ini_file* ini) {
+    if (!ini) return nullptr;
     release_ini_section(ini);
-    if (!ini->file) return 0;
     std::FILE* f = ini->file.get();
+    if (!f) return nullptr;
     std::clearerr(f);
     std::rewind(f);
+    return f;
+}
+}  // namespace
+
+int amount_areas_names(ini_file* ini) {
+    std::FILE* f = listing_start(ini);
+    if (!f) return 0;
     int count = 0;
     std::string line;
     while (read_line(f, line))
@@ -272,12 +282,8 @@ int amount_areas_names(ini_file* ini) {
 
 int get_area_names(ini_file* ini, std::vector<std::string>& names, size_t slots) {
     names.clear();
-    if (!ini) return 0;
-    release_ini_section(ini);
-    if (!ini->file) return 0;
-    std::FILE* f = ini->file.get();
-    std::clearerr(f);
-    std::rewind(f);
+    std::FILE* f = listing_start(ini);
+    if (!f) return 0;
     std::string line;
     while (read_line(f, line)) {
         if (!strip_string(line).starts_with('[')) continue;
