@@ -5,10 +5,17 @@
     s.wait_for("Hello")                  # polls capture-pane until the text shows
     cell = s.cell(1, 2)                  # (char, fg, bg) with 1-based (x, y)
     s.wait_exit()                        # katro's exit status
+
+Each *_e2e.py script is run by ctest as `python3 SCRIPT KATRO SOURCE_DIR`.
 """
+import atexit
 import os
 import re
+import shutil
+import stat
 import subprocess
+import sys
+import tempfile
 import time
 import uuid
 
@@ -128,3 +135,24 @@ def check(cond, what, session=None):
     if not cond:
         screen = session.capture() if session else ""
         raise AssertionError(what + ("\nscreen:\n" + screen if screen else ""))
+
+
+def e2e_args():
+    """The katro binary and the source folder from the command line, and a
+    fresh working folder that is removed when the script ends."""
+    katro, src = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    work = tempfile.mkdtemp(prefix="katro-e2e-")
+
+    def writable_then_retry(func, path, _exc):
+        os.chmod(os.path.dirname(path), stat.S_IRWXU)
+        func(path)
+
+    atexit.register(shutil.rmtree, work, onerror=writable_then_retry)
+    return katro, src, work
+
+
+def shipped_ini(src, show_intro="No"):
+    """The KATRO.INI the repository ships, with "Show Intro" set as given."""
+    with open(os.path.join(src, "KATRO.INI"), "rb") as f:
+        ini = f.read()
+    return re.sub(rb"Show Intro( *)= \w+", b"Show Intro\\1= " + show_intro.encode(), ini)

@@ -1,19 +1,12 @@
-#!/usr/bin/env bash
+#!/usr/bin/env python3
 # Signals from outside and resizes: SIGTERM, SIGHUP, SIGINT, SIGQUIT and a
 # crash signal end katro with a non-zero status and give the terminal back;
 # a terminal below 80 x 25 shows what it needs, and growing it redraws.
-set -euo pipefail
-katro=$1 src=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-exec python3 - "$katro" "$src" "$work" <<'PY'
-import os, re, signal, subprocess, sys, time
-sys.path.insert(0, os.path.join(sys.argv[2], "e2e"))
-from katro_tmux import Session, check
+import os, re, signal, subprocess
+from katro_tmux import Session, check, e2e_args, shipped_ini
 
-katro, src, work = sys.argv[1:4]
-ini = open(os.path.join(src, "KATRO.INI"), "rb").read()
-open(os.path.join(work, "KATRO.INI"), "wb").write(re.sub(rb"Show Intro( *)= \w+", b"Show Intro\\1= No", ini))
+katro, src, work = e2e_args()
+open(os.path.join(work, "KATRO.INI"), "wb").write(shipped_ini(src))
 
 def katro_pid(s):
     shell = s.tmux("display-message", "-p", "-t", "k", "#{pane_pid}").strip()
@@ -70,4 +63,3 @@ try:
 finally:
     s.close()
 print("signals e2e: passed")
-PY

@@ -1,23 +1,16 @@
-#!/usr/bin/env bash
+#!/usr/bin/env python3
 # Screen files in the real binary: the whole Alt-S dialogue and the file
 # bytes, `katro FILE` at start, Alt-W on a menu file with three sections, a
 # save into a directory that cannot be written, and the emergency save on
 # SIGHUP loaded back to the same screen.
-set -euo pipefail
-katro=$1 src=$2
-work=$(mktemp -d)
-trap 'chattr -i "$work/ro/locked" 2>/dev/null || true; chmod -R u+w "$work" 2>/dev/null || true; rm -rf "$work"' EXIT
-exec python3 - "$katro" "$src" "$work" <<'PY'
-import os, re, signal, subprocess, sys, time
-sys.path.insert(0, os.path.join(sys.argv[2], "e2e"))
-from katro_tmux import Session, check
+import os, signal, subprocess, time
+from katro_tmux import Session, check, e2e_args, shipped_ini
 
-katro, src, work = sys.argv[1:4]
+katro, src, work = e2e_args()
 LIGHTGREY, LIGHTCYAN, YELLOW, DARKGREY, WHITE = 7, 11, 14, 8, 15
 
 # The shipped settings (0 light grey, 1 light cyan, 2 yellow, i dark grey), without the intro.
-ini = open(os.path.join(src, "KATRO.INI"), "rb").read()
-ini = re.sub(rb"Show Intro( *)= \w+", b"Show Intro\\1= No", ini)
+ini = shipped_ini(src)
 
 def prepare(d):
     os.makedirs(d, exist_ok=True)
@@ -241,4 +234,3 @@ try:
 finally:
     s.close()
 print("files_e2e: all checks passed")
-PY

@@ -1,23 +1,15 @@
-#!/usr/bin/env bash
+#!/usr/bin/env python3
 # The shipped KATRO.INI in the real binary: typing colours, Ctrl-P, the intro
 # and the goodbye screen, and the terminal given back.
-set -euo pipefail
-katro=$1 src=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-exec python3 - "$katro" "$src" "$work" <<'PY'
-import os, re, shutil, sys
-sys.path.insert(0, os.path.join(sys.argv[2], "e2e"))
-from katro_tmux import Session, check
+import os, re
+from katro_tmux import Session, check, e2e_args, shipped_ini
 
-katro, src, work = sys.argv[1:4]
-ini = open(os.path.join(src, "KATRO.INI"), "rb").read()
+katro, src, work = e2e_args()
 
 def with_intro(value):
     d = os.path.join(work, value)
     os.makedirs(d)
-    text = re.sub(rb"Show Intro( *)= \w+", b"Show Intro\\1= " + value.encode(), ini)
-    open(os.path.join(d, "KATRO.INI"), "wb").write(text)
+    open(os.path.join(d, "KATRO.INI"), "wb").write(shipped_ini(src, value))
     return d
 
 # Typing in the starting colour, then Ctrl-P 4.
@@ -62,4 +54,3 @@ try:
 finally:
     s.close()
 print("color e2e: passed")
-PY

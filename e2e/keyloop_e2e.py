@@ -1,22 +1,15 @@
-#!/usr/bin/env bash
+#!/usr/bin/env python3
 # The key loop in the real binary, through the real terminal back end: text,
 # F-keys and sets, Ctrl-Up, Alt-Left, Ins, Alt-I and the arrows, read back
 # with colours; then the exit command, status 0, and the terminal given back.
-set -euo pipefail
-katro=$1 src=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-exec python3 - "$katro" "$src" "$work" <<'PY'
-import os, re, sys
-sys.path.insert(0, os.path.join(sys.argv[2], "e2e"))
-from katro_tmux import Session, check
+import os, re
+from katro_tmux import Session, check, e2e_args, shipped_ini
 
-katro, src, work = sys.argv[1:4]
+katro, src, work = e2e_args()
 LIGHTRED, LIGHTGREEN, DARKGREY, LIGHTGREY = 12, 10, 8, 7
 
 # The shipped settings (first colour light grey), without the intro.
-ini = open(os.path.join(src, "KATRO.INI"), "rb").read()
-open(os.path.join(work, "KATRO.INI"), "wb").write(re.sub(rb"Show Intro( *)= \w+", b"Show Intro\\1= No", ini))
+open(os.path.join(work, "KATRO.INI"), "wb").write(shipped_ini(src))
 
 def restored(s, what):
     state = s.tmux("display-message", "-p", "-t", "k", "#{alternate_on} #{cursor_flag} #{wrap_flag}").split()
@@ -94,4 +87,3 @@ try:
 finally:
     s.close()
 print("keyloop e2e: passed")
-PY

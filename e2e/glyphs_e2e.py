@@ -1,16 +1,10 @@
-#!/usr/bin/env bash
+#!/usr/bin/env python3
 # Runs of one glyph reach the real terminal whole: line-drawing and block
 # characters typed with the F-keys, and a picker's frame.
-set -euo pipefail
-katro=$1 src=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-exec python3 - "$katro" "$src" "$work" <<'PY'
-import os, sys
-sys.path.insert(0, os.path.join(sys.argv[2], "e2e"))
-from katro_tmux import Session, check
+import os
+from katro_tmux import Session, check, e2e_args
 
-katro, src, work = sys.argv[1:4]
+katro, src, work = e2e_args()
 open(os.path.join(work, "KATRO.INI"), "wb").write(b"[KATRO]\r\nCOLOR[0] = 7\r\nDefault Dir = *.*\r\n")
 for term in ("tmux-256color", "xterm-256color", "screen"):
     s = Session(katro, work, env={"TERM": term})
@@ -33,4 +27,3 @@ for term in ("tmux-256color", "xterm-256color", "screen"):
     finally:
         s.close()
 print("glyphs e2e: passed")
-PY
