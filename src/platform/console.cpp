@@ -1,6 +1,7 @@
 // The console model: cells, cursor, window, attribute and the keyboard
 // through whichever back end is installed.
 #include "platform/console.h"
+#include "platform/wstack.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -65,6 +66,7 @@ void console_reset() {
     for (int y = 1; y <= SCR_H; ++y) blank_row(y, 1, SCR_W, 7);
     con.attr = con.cells[idx(1, 1) + 1] & 0x7F;
     _wscroll = 1;
+    wreset();
 }
 
 void gotoxy(int x, int y) {
@@ -214,6 +216,20 @@ int getch() {
     }
     return k & 0xFF;
 }
+
+int read_key() {
+    if (con.pending_scan >= 0) {
+        int s = con.pending_scan;
+        con.pending_scan = -1;
+        return KEY_EXT + s;
+    }
+    if (!backend) return key::esc;
+    backend->present();
+    int k = backend->read_key();
+    return k >= KEY_EXT ? KEY_EXT + ((k - KEY_EXT) & 0xFF) : k & 0xFF;
+}
+
+long long now_ms() { return backend ? backend->now_ms() : 0; }
 
 int kbhit() {
     if (con.pending_scan >= 0) return 1;

@@ -12,6 +12,9 @@
 #include <span>
 #include <string>
 
+#include "platform/colors.h"
+#include "platform/keys.h"
+
 constexpr int SCR_W = 80;
 constexpr int SCR_H = 25;
 constexpr int SCR_BYTES = SCR_W * SCR_H * 2;  // a whole-screen snapshot: 4000 bytes
@@ -19,26 +22,6 @@ constexpr int SCR_BYTES = SCR_W * SCR_H * 2;  // a whole-screen snapshot: 4000 b
 // A buffer for a whole-screen snapshot (4,000 of its 4,096 bytes are used).
 using screen_buf = std::array<unsigned char, 4096>;
 
-// Key codes as the back ends hand them over: an ordinary key is its byte
-// (0..255); an extended key is KEY_EXT + its scan code. getch() splits an
-// extended key into 0 and then the scan code.
-constexpr int KEY_EXT = 0x100;
-namespace key {
-constexpr int ext(int scan) { return KEY_EXT + scan; }
-constexpr int AltW = ext(0x11), AltE = ext(0x12), AltY = ext(0x15), AltU = ext(0x16),
-              AltI = ext(0x17), AltO = ext(0x18), AltA = ext(0x1E), AltS = ext(0x1F),
-              AltF = ext(0x21), AltG = ext(0x22), AltL = ext(0x26), AltZ = ext(0x2C),
-              AltX = ext(0x2D), AltC = ext(0x2E), AltB = ext(0x30), AltN = ext(0x31),
-              AltM = ext(0x32);
-constexpr int F(int n) { return ext(0x3B + n - 1); }        // F1..F10
-constexpr int AltF_(int n) { return ext(0x68 + n - 1); }    // Alt-F1..Alt-F10
-constexpr int AltDigit(int n) { return ext(0x78 + n - 1); } // Alt-1..Alt-5
-constexpr int Home = ext(0x47), Up = ext(0x48), PgUp = ext(0x49), Left = ext(0x4B),
-              Right = ext(0x4D), End = ext(0x4F), Down = ext(0x50), PgDn = ext(0x51),
-              Ins = ext(0x52), Del = ext(0x53), AltEq = ext(0x83), CtrlUp = ext(0x8D),
-              CtrlDown = ext(0x91), AltLeft = ext(0x9B), AltRight = ext(0x9D);
-constexpr int Enter = 13, Esc = 27, Backspace = 8, Tab = 9, CtrlEnter = 10;
-}  // namespace key
 
 // What a back end provides. Exactly one is installed at a time.
 struct console_backend {
@@ -47,7 +30,10 @@ struct console_backend {
     virtual int read_key() = 0;
     // Whether a key is waiting, without taking it.
     virtual bool key_waiting() = 0;
+    // The one clock: every wait goes through sleep_ms, and now_ms tells the
+    // time in milliseconds (any fixed origin; it never runs backwards).
     virtual void sleep_ms(int ms) = 0;
+    virtual long long now_ms() = 0;
     virtual void bell() = 0;
     // Shows the model now (the console calls it before every wait).
     virtual void present() = 0;
@@ -83,8 +69,14 @@ int movetext(int left, int top, int right, int bottom, int nleft, int ntop);
 void window(int left, int top, int right, int bottom);
 void _setcursortype(int shape);  // 0 hidden, 1 solid block, 2 underline
 int getch();
+// The next key as one value: its byte, or KEY_EXT + scan code for an
+// extended key (see platform/keys.h). Mixes safely with getch(): a scan
+// code that getch() still holds comes back as its extended key.
+int read_key();
 int kbhit();
 void delay(int ms);
+// The back end's clock, in milliseconds (0 without a back end).
+long long now_ms();
 
 extern int _wscroll;
 

@@ -45,7 +45,18 @@ struct scripted_backend : console_backend {
         return k;
     }
     bool key_waiting() override { return !keys.empty(); }
-    void sleep_ms(int ms) override { delays.push_back(ms); }
+    // Time is simulated: a delay moves the clock on at once. A wait for a key
+    // that no script will ever press (a loop of kbhit and delay) ends the
+    // script once an hour of simulated time passes with no key queued.
+    long long clock = 0;
+    long long idle = 0;
+    void sleep_ms(int ms) override {
+        delays.push_back(ms);
+        clock += ms > 0 ? ms : 0;
+        idle = keys.empty() ? idle + (ms > 0 ? ms : 0) : 0;
+        if (idle > 3600 * 1000LL) throw script_end{};
+    }
+    long long now_ms() override { return clock; }
     void bell() override { ++bells; }
     void present() override {
         ++presents;

@@ -437,7 +437,7 @@ void on_tstp(int) {
 
 void at_exit_give_back() { give_back(); }
 
-long long now_ms() {
+long long monotonic_ms() {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
@@ -630,10 +630,10 @@ int term_backend::read_key() {
         }
         if (decoder_.has_key()) return decoder_.take_key();
         if (decoder_.holding()) {
-            long long until = now_ms() + key_decoder::escape_wait_ms;
+            long long until = monotonic_ms() + key_decoder::escape_wait_ms;
             bool got = false;
             while (!got) {
-                long long left = until - now_ms();
+                long long left = until - monotonic_ms();
                 if (left <= 0) break;
                 got = read_input(static_cast<int>(left));
                 if (quit_signal || resized) break;
@@ -661,15 +661,17 @@ bool term_backend::key_waiting() {
 }
 
 void term_backend::sleep_ms(int ms) {
-    long long until = now_ms() + (ms > 0 ? ms : 0);
+    long long until = monotonic_ms() + (ms > 0 ? ms : 0);
     for (;;) {
         poll_signals();
-        long long left = until - now_ms();
+        long long left = until - monotonic_ms();
         if (left <= 0) return;
         struct pollfd p = {wake_pipe[0], POLLIN, 0};
         poll(&p, 1, static_cast<int>(left));
     }
 }
+
+long long term_backend::now_ms() { return monotonic_ms(); }
 
 void term_backend::bell() { write_out("\a"); }
 

@@ -86,6 +86,7 @@ public:
     int read_key() override;
     bool key_waiting() override;
     void sleep_ms(int ms) override;
+    long long now_ms() override;
     void bell() override;
     void present() override;
     [[noreturn]] void end_program(int status) override;

@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/dosfs.h"
+#include "platform/wstack.h"
 
 int _werrno = W_NOERROR;
 
@@ -56,22 +57,12 @@ std::string fit_title(const std::string& t, int room) {
 }
 
 void draw_frame(const frame& f) {
-    std::string bc = box_chars(f.btype);
+    box_(f.top - 1, f.left - 1, f.bottom - 1, f.right - 1, f.btype, f.bordattr);
     int w = f.inner_cols();
-    std::string top(1, bc[0]);
-    top += std::string(static_cast<size_t>(w), bc[1]);
-    top += bc[2];
     std::string t = fit_title(f.title, w);
-    if (!t.empty()) top.replace(1 + static_cast<size_t>(w - static_cast<int>(t.size())) / 2, t.size(), t);
-    put_cells(f.left, f.top, top, w + 2, f.bordattr);
-    for (int y = f.top + 1; y < f.bottom; ++y) {
-        put_cells(f.left, y, std::string(1, bc[3]), 1, f.bordattr);
-        put_cells(f.right, y, std::string(1, bc[3]), 1, f.bordattr);
-    }
-    std::string bottom(1, bc[4]);
-    bottom += std::string(static_cast<size_t>(w), bc[5]);
-    bottom += bc[6];
-    put_cells(f.left, f.bottom, bottom, w + 2, f.bordattr);
+    if (!t.empty())
+        put_cells(f.left + 1 + (w - static_cast<int>(t.size())) / 2, f.top, t,
+                  static_cast<int>(t.size()), f.bordattr);
 }
 
 void draw_items(const frame& f, const std::vector<std::string>& items, int first, int sel) {
@@ -118,19 +109,6 @@ int pick_loop(const frame& f, const std::vector<std::string>& items, int sel) {
     }
 }
 
-// Keeps the screen under a window and puts it back on every way out.
-struct screen_keeper {
-    int l, t, r, b;
-    std::vector<unsigned char> cells;
-    screen_keeper(int l_, int t_, int r_, int b_)
-        : l(l_), t(t_), r(r_), b(b_), cells(static_cast<size_t>((r_ - l_ + 1) * (b_ - t_ + 1)) * 2) {
-        gettext(l, t, r, b, cells);
-    }
-    ~screen_keeper() { puttext(l, t, r, b, cells); }
-    screen_keeper(const screen_keeper&) = delete;
-    screen_keeper& operator=(const screen_keeper&) = delete;
-};
-
 bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
 std::string path_join(const std::string& dir, const std::string& name) {
@@ -163,17 +141,6 @@ std::string parent_dir(const std::string& dir) {
 
 }  // namespace
 
-std::string box_chars(int btype) {
-    switch (btype) {
-    case 1: return "\xC9\xCD\xBB\xBA\xC8\xCD\xBC";
-    case 2: return "\xD5\xCD\xB8\xB3\xD4\xCD\xBE";
-    case 3: return "\xD6\xC4\xB7\xBA\xD3\xC4\xBD";
-    case 4: return "\xDB\xDB\xDB\xDB\xDB\xDB\xDB";
-    case 5: return "       ";
-    default: return "\xDA\xC4\xBF\xB3\xC0\xC4\xD9";
-    }
-}
-
 std::string wpickfile(int srow, int scol, int erow, int ecol, int btype, int bordattr,
                       int winattr, int barattr, int title, const std::string& mask) {
     if (!fits(srow, scol, erow, ecol)) {
@@ -197,7 +164,7 @@ std::string wpickfile(int srow, int scol, int erow, int ecol, int btype, int bor
     std::string where = absolute_dir(dir);
 
     frame f{srow + 1, scol + 1, erow + 1, ecol + 1, btype, bordattr, winattr, barattr, {}};
-    screen_keeper keep(f.left, f.top, f.right, f.bottom);
+    window_scope win(f.left, f.top, f.right, f.bottom);
     bool first_listing = true;
     std::string came_from;  // the directory just left through ".."
     std::string previous;   // the directory listed before this one
@@ -264,7 +231,7 @@ int wpickstr(int srow, int scol, int erow, int ecol, int btype, int bordattr, in
         return -1;
     }
     frame f{srow + 1, scol + 1, erow + 1, ecol + 1, btype, bordattr, winattr, barattr, {}};
-    screen_keeper keep(f.left, f.top, f.right, f.bottom);
+    window_scope win(f.left, f.top, f.right, f.bottom);
     int i = pick_loop(f, items, initial);
     _werrno = i < 0 ? W_ESCPRESS : W_NOERROR;
     return i;

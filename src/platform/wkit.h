@@ -17,12 +17,7 @@ constexpr int W_NODIR = 2;     // the directory of the mask cannot be listed
 constexpr int W_INVCOORD = 3;  // the window does not fit on the screen
 constexpr int W_NOITEMS = 4;   // an empty pick list
 
-// Box types: 0 single line, 1 double line, 2 double horizontal and single
-// vertical lines, 3 single horizontal and double vertical lines, 4 solid
-// blocks, 5 no lines (spaces).
-// The frame characters for a box type: top-left, top, top-right, side,
-// bottom-left, bottom, bottom-right (code page 437).
-std::string box_chars(int btype);
+// Box types: see box_ in platform/wstack.h.
 
 // File picker. Lists the sub-directories (shown with a trailing "/", ".."
 // first) and the files that match the mask's last component (DOS wildcards,

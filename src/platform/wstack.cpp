@@ -1,0 +1,119 @@
+#include "platform/wstack.h"
+
+#include <exception>
+#include <vector>
+
+namespace {
+
+struct saved_window {
+    int left, top, right, bottom;
+    std::vector<unsigned char> under;  // the cells under the window, 2 bytes each
+};
+
+std::vector<saved_window> stack;
+
+bool on_screen(int left, int top, int right, int bottom) {
+    return left >= 1 && left <= right && right <= SCR_W && top >= 1 && top <= bottom &&
+           bottom <= SCR_H;
+}
+
+// The box table: top-left, top, top-right, left, right, bottom-left, bottom,
+// bottom-right (code page 437).
+constexpr unsigned char box_table[6][8] = {
+    {0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9},  // single
+    {0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC},  // double
+    {0xD6, 0xC4, 0xB7, 0xBA, 0xBA, 0xD3, 0xC4, 0xBD},  // single across, double down
+    {0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE},  // double across, single down
+    {0xDC, 0xDC, 0xDC, 0xDD, 0xDE, 0xDF, 0xDF, 0xDF},  // thick
+    {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},  // none
+};
+
+// Kit coordinates (0-based row, column) to a screen cell, when on screen.
+void put(int row, int col, int ch, int attr) {
+    if (row >= 0 && row < SCR_H && col >= 0 && col < SCR_W) set_cell(col + 1, row + 1, ch, attr);
+}
+
+}  // namespace
+
+int wopen(int left, int top, int right, int bottom) {
+    if (!on_screen(left, top, right, bottom)) return 0;
+    saved_window w{left, top, right, bottom, {}};
+    w.under.resize(static_cast<size_t>((right - left + 1) * (bottom - top + 1)) * 2);
+    gettext(left, top, right, bottom, w.under);
+    stack.push_back(std::move(w));
+    return static_cast<int>(stack.size());
+}
+
+void wclose() {
+    if (stack.empty()) return;
+    const saved_window& w = stack.back();
+    puttext(w.left, w.top, w.right, w.bottom, w.under);
+    stack.pop_back();
+}
+
+void wdrop() {
+    if (!stack.empty()) stack.pop_back();
+}
+
+int wdepth() { return static_cast<int>(stack.size()); }
+
+void wreset() { stack.clear(); }
+
+std::array<unsigned char, SCR_BYTES> screen_under_windows() {
+    std::array<unsigned char, SCR_BYTES> s = screen_cells();
+    for (auto w = stack.rbegin(); w != stack.rend(); ++w) {
+        size_t i = 0;
+        for (int y = w->top; y <= w->bottom; ++y)
+            for (int x = w->left; x <= w->right; ++x, i += 2) {
+                size_t at = static_cast<size_t>((y - 1) * SCR_W + (x - 1)) * 2;
+                s[at] = w->under[i];
+                s[at + 1] = w->under[i + 1];
+            }
+    }
+    return s;
+}
+
+window_scope::window_scope(int left, int top, int right, int bottom)
+    : depth_(wopen(left, top, right, bottom)), unwinding_(std::uncaught_exceptions()) {}
+
+window_scope::~window_scope() {
+    // Left by an exception (the program is ending, or a test's script ran
+    // out): the screen stays as it stands, showing where it stopped.
+    if (std::uncaught_exceptions() > unwinding_)
+        keep();
+    else
+        close();
+}
+
+void window_scope::close() {
+    // Windows opened on top of this one and left open are closed with it.
+    while (depth_ > 0 && wdepth() >= depth_) wclose();
+    depth_ = 0;
+}
+
+void window_scope::keep() {
+    while (depth_ > 0 && wdepth() >= depth_) wdrop();
+    depth_ = 0;
+}
+
+void box_(int srow, int scol, int erow, int ecol, int btype, int attr) {
+    if (btype < 0 || btype > 5) btype = 0;
+    const unsigned char* b = box_table[btype];
+    for (int c = scol + 1; c < ecol; ++c) {
+        put(srow, c, b[1], attr);
+        put(erow, c, b[6], attr);
+    }
+    for (int r = srow + 1; r < erow; ++r) {
+        put(r, scol, b[3], attr);
+        put(r, ecol, b[4], attr);
+    }
+    put(srow, scol, b[0], attr);
+    put(srow, ecol, b[2], attr);
+    put(erow, scol, b[5], attr);
+    put(erow, ecol, b[7], attr);
+}
+
+void fill_(int srow, int scol, int erow, int ecol, int ch, int attr) {
+    for (int r = srow; r <= erow; ++r)
+        for (int c = scol; c <= ecol; ++c) put(r, c, ch, attr);
+}
