@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "color/colortab.h"
-#include "core/charset.h"
+#include "editor/charset.h"
 #include "core/editor.h"
 #include "platform/console.h"
 #include "platform/keydecode.h"
@@ -141,9 +141,9 @@ loop_run run_loop(const render_caps& caps, const std::vector<int>& keys) {
 
 // Moves to (40,13), the middle of the canvas, then types `n` characters.
 std::vector<int> typing_keys(int n) {
-    std::vector<int> k = {key::PgDn};
-    for (int i = 0; i < 12; ++i) k.push_back(key::Up);
-    for (int i = 0; i < 39; ++i) k.push_back(key::Right);
+    std::vector<int> k = {key::pgdn};
+    for (int i = 0; i < 12; ++i) k.push_back(key::up);
+    for (int i = 0; i < 39; ++i) k.push_back(key::right);
     for (int i = 0; i < n; ++i) k.push_back('a' + i % 26);
     return k;
 }
@@ -287,7 +287,7 @@ int main(int, char** argv) {
         std::vector<int> keys = typing_keys(0);
         for (int i = 0; i < 20000; ++i) {
             int k = i % 10;
-            keys.push_back(k < 6 ? 'a' + i % 26 : k == 6 ? key::F(1 + i % 10) : k == 7 ? key::Down : k == 8 ? key::Up : key::Left);
+            keys.push_back(k < 6 ? 'a' + i % 26 : k == 6 ? key::fn(1 + i % 10) : k == 7 ? key::down : k == 8 ? key::up : key::left);
         }
         loop_run r = run_loop(profiles[0].caps, keys);
         std::size_t total = 0;

@@ -24,7 +24,7 @@ inline void check(bool ok) {
 struct keys_backend : console_backend {
     int n = 0;
     int read_key() override {
-        static const int cycle[] = {key::Down, key::Down, key::End, key::PgUp, 13};
+        static const int cycle[] = {key::down, key::down, key::end, key::pgup, 13};
         return cycle[n++ % 5];
     }
     bool key_waiting() override { return true; }

@@ -1,6 +1,6 @@
 #include "color/colortab.h"
 
-#include "core/editor.h"
+#include "editor/state.h"
 #include "ini/ini.h"
 #include "platform/console.h"
 
@@ -72,4 +72,12 @@ void step_color(int dir) {
     int f = curfore & 15;
     curfore = dir > 0 ? (f == 15 ? 0 : f + 1) : (f == 0 ? 15 : f - 1);
     refreshcolor();
+}
+
+heartfmt::code_table current_code_table() { return {color, heart}; }
+
+void reset_color_state() {
+    color = {};
+    for (auto& h : heart) h.clear();
+    curfore = curback = 0;
 }

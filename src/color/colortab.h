@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "format/heart.h"
+
 // COLOR[n]: the attribute that entry n stands for (16-bit, as read).
 extern std::array<int16_t, 16> color;
 // HEART[n]: the code text written after byte 3 for entry n (at most 4 characters).
@@ -29,3 +31,8 @@ void refreshcolor();
 void ctrl_p();
 // Ctrl-Up (+1) and Ctrl-Down (-1): steps the foreground on a black background.
 void step_color(int dir);
+
+// The colour table as the file formats take it.
+heartfmt::code_table current_code_table();
+// Puts the table and the drawing colour back as at program start (all 0).
+void reset_color_state();

@@ -1,23 +1,9 @@
-// Editing state shared across the editor, and the key loop.
+// The key loop: typing, cursor movement, row and column edits, and the
+// dispatch of every key to its command.
 #pragma once
 
-#include <string>
-
-// The cursor cache. The names are crossed against their meaning, as they
-// always have been in this editor: currow holds the cursor COLUMN (wherex)
-// and currcol holds the cursor ROW (wherey).
-extern int currow;
-extern int currcol;
-
-extern int insmode;          // 1 overwrite, 0 insert
-extern int changed;          // 1 once the drawing may differ from the last saved file
-extern std::string savefile; // current file name, at most SAVEFILE_MAX characters
-constexpr std::size_t SAVEFILE_MAX = 80;
-extern int font_on;          // font typing mode
-
-// Sets the cursor shape from insmode: solid block for overwrite, underline
-// for insert.
-void setinsertkey();
+#include "editor/charset.h"
+#include "editor/state.h"
 
 // Sets up the status line and the drawing state, then runs the key loop.
 [[noreturn]] void top();
@@ -33,8 +19,16 @@ void printchar(int c);
 void exit_command();
 // Refreshes the position display on the status line after a key.
 void show_position();
-// Empties the prompt area: deletes row 24 twice, so rows 24 and 25 are
-// blank in the current attribute, and leaves the cursor at (1,24).
-void clear_prompt_rows();
-// Rewrites the font-mode mark at (9,1) from font_on.
-void show_font_mark();
+
+// What a key of the key loop runs, for the help page and --help: the key's
+// name and what it does, in dispatch order.
+struct key_binding {
+    int k;
+    void (*run)();
+    const char* name;
+    const char* what;
+};
+const key_binding* key_bindings(std::size_t& count);
+
+// Puts every module's state back as at program start (tests, mostly).
+void reset_all_state();

@@ -1,43 +1,24 @@
 // The key loop: typing, cursor movement, row and column edits, and the
 // dispatch of every extended key to its command.
-#include "color/colortab.h"
-#include "core/charset.h"
-#include "core/editor.h"
-#include "core/startup.h"
-#include "files/screenfile.h"
-#include "platform/console.h"
+#include <array>
+#include <iterator>
 
-int currow = 1;
-int currcol = 1;
-int insmode = 1;
-int changed = 0;
-std::string savefile;
-int font_on = 0;
+#include "block/block.h"
+#include "codes/codes.h"
+#include "color/colorcmd.h"
+#include "color/colortab.h"
+#include "core/editor.h"
+#include "core/pictures.h"
+#include "editor/cursor.h"
+#include "editor/edits.h"
+#include "files/screenfile.h"
+#include "font/font.h"
+#include "menu/menu.h"
+#include "platform/console.h"
+#include "platform/wstack.h"
+#include "saver/saver.h"
 
 namespace {
-
-constexpr int LIGHTRED = 12, LIGHTGREEN = 10, LIGHTGREY = 7;
-
-void restore_color() {
-    textcolor(curfore);
-    textbackground(curback);
-}
-
-// Ins, and the menu's insert-mode item.
-void toggle_insert() {
-    gotoxy(20, 1);
-    textcolor(LIGHTGREEN);
-    textbackground(0);
-    if (insmode == 1) {
-        cputs("Insert");
-        insmode = 0;
-    } else {
-        cputs("      ");
-        insmode = 1;
-    }
-    gotoxy(currow, currcol);
-    restore_color();
-}
 
 void delete_cell(int x, int y) {
     movetext(x + 1, y, 80, y, x, y);
@@ -89,40 +70,7 @@ void shift_right(int x, int y) {
     setinsertkey();
 }
 
-void row_edit(bool insert) {
-    textbackground(0);
-    if (insert)
-        insline();
-    else
-        delline();
-    textbackground(curback);
-    changed = 1;
-}
-
 }  // namespace
-
-void clear_prompt_rows() {
-    gotoxy(1, 24);
-    delline();
-    delline();
-    gotoxy(1, 24);
-}
-
-void show_font_mark() {
-    int x = wherex(), y = wherey();
-    gotoxy(9, 1);
-    textattr(13);
-    putch(font_on ? 'F' : ' ');
-    gotoxy(x, y);
-    restore_color();
-}
-
-void setinsertkey() {
-    if (insmode == 1)
-        _setcursortype(1);
-    else if (insmode == 0)
-        _setcursortype(2);
-}
 
 void printchar(int c) {
     int x = wherex(), y = wherey();
@@ -136,8 +84,15 @@ void inp_char2(int c) {
     currcol = wherey();
     changed = 1;
     int x = currow, y = currcol;
+    if (font_on == 1) {
+        if (c == key::esc)
+            pulldown();
+        else
+            font(c);
+        return;
+    }
     switch (c) {
-    case 8:  // Backspace blanks the cell to the left; nothing shifts
+    case key::backspace:  // blanks the cell to the left; nothing shifts
         if (x == 1 && y == 2) break;
         if (x == 1) {
             gotoxy(80, y - 1);
@@ -149,21 +104,86 @@ void inp_char2(int c) {
             gotoxy(x - 1, y);
         }
         break;
-    case 9:  // Tab: five spaces, wrapping within the row
+    case key::tab:  // five spaces, wrapping within the row
         if (!(y == 25 && x + 5 > 80)) cputs("     ");
         break;
-    case 13:
+    case key::enter:
         if (y < 25) gotoxy(1, y + 1);
         break;
-    case 16:
-        ctrl_p();
-        break;
-    case 27:  // the menu bar
-        break;
-    default:
-        printchar(c);
-        break;
+    case key::ctrl_p: ctrl_p(); break;
+    case key::esc: pulldown(); break;
+    default: printchar(c); break;
     }
+}
+
+namespace {
+
+// The commands of the extended keys. Each runs with currow/currcol holding
+// the cursor as the key found it.
+void type_set_char(int n) {
+    printchar(set[static_cast<size_t>(fsetnum)][static_cast<size_t>(n)]);
+    changed = 1;
+}
+void choose_set(int n) {
+    fsetnum = n;
+    printfset(fsetnum + 1);
+}
+void global_color() {
+    std::array<unsigned char, CANVAS_BYTES> canvas{};
+    gettext(1, 2, 80, 25, canvas);
+    globalchangecolor(canvas);
+    changed = 1;
+}
+void color_editor() {
+    window_scope whole(1, 1, 80, 25);
+    edit_colors();
+    whole.close();
+    gotoxy(currow, currcol);
+}
+void block_command() {
+    window_scope row1(1, 1, 80, 1);
+    block_edit();
+    // The block's changes to the canvas stay; only row 1 is put back.
+    row1.close();
+    gotoxy(currow, currcol);
+}
+void load_command() {
+    loadfile();
+    refresh_f2();
+}
+
+constexpr key_binding bindings[] = {
+    {key::ins, toggle_insert, "Ins", "overwrite or insert typing"},
+    {key::del, [] { delete_cell(currow, currcol); }, "Del", "delete the character under the cursor"},
+    {key::ctrl_up, [] { step_color(+1); }, "Ctrl-Up", "next colour on black"},
+    {key::ctrl_down, [] { step_color(-1); }, "Ctrl-Down", "previous colour on black"},
+    {key::alt_left, [] { shift_left(currow, currcol); }, "Alt-Left", "shift canvas columns left"},
+    {key::alt_right, [] { shift_right(currow, currcol); }, "Alt-Right", "shift canvas columns right"},
+    {key::alt_i, [] { row_edit(true); }, "Alt-I", "insert a row"},
+    {key::alt_y, [] { row_edit(false); }, "Alt-Y", "delete a row"},
+    {key::alt_a, changecolor, "Alt-A", "colour picker"},
+    {key::alt_u, grabcolor, "Alt-U", "take the colour under the cursor"},
+    {key::alt_g, global_color, "Alt-G", "recolour every cell of the colour under the cursor"},
+    {key::alt_e, color_editor, "Alt-E", "colour editor"},
+    {key::alt_s, [] { savescrn(); }, "Alt-S", "save"},
+    {key::alt_l, load_command, "Alt-L", "load"},
+    {key::alt_w, [] { loadwwivfile(); }, "Alt-W", "load a WWIV menu section"},
+    {key::alt_b, block_command, "Alt-B", "block: mark, move, copy, box, fill, font, delete"},
+    {key::alt_c, clrscrn2, "Alt-C", "clear the screen"},
+    {key::alt_m, [] { metachoose(); }, "Alt-M", "substitution codes"},
+    {key::alt_o, refresh_f, "Alt-O", "font typing on or off"},
+    {key::alt_n, new_font, "Alt-N", "new font"},
+    {key::alt_f, choose_font, "Alt-F", "choose a font"},
+    {key::alt_z, helpscr, "Alt-Z", "help"},
+    {key::alt_eq, [] { screen_saver(1); }, "Alt-=", "screen saver"},
+    {key::alt_x, exit_command, "Alt-X", "exit"},
+};
+
+}  // namespace
+
+const key_binding* key_bindings(std::size_t& count) {
+    count = std::size(bindings);
+    return bindings;
 }
 
 void inp_char(int scan) {
@@ -171,55 +191,25 @@ void inp_char(int scan) {
     currcol = wherey();
     int x = currow, y = currcol;
     int k = KEY_EXT + scan;
-    if (k >= key::F(1) && k <= key::F(10)) {
-        printchar(set[static_cast<size_t>(fsetnum)][static_cast<size_t>(k - key::F(1))]);
-        changed = 1;
+    if (k >= key::fn(1) && k <= key::fn(10)) return type_set_char(k - key::fn(1));
+    if (k >= key::alt_fn(1) && k <= key::alt_fn(10)) return choose_set(k - key::alt_fn(1));
+    if (k >= key::alt_digit(1) && k <= key::alt_digit(5))
+        return choose_set(10 + (k - key::alt_digit(1)));
+    if (canvas_move(k, x, y)) {
+        gotoxy(x, y);
+        // A move (even one the edge stops) starts a new font line, except
+        // Up on the first canvas row.
+        if (font_on == 1 && !(k == key::up && currcol == 2)) fontline.clear();
         return;
     }
-    if (k >= key::AltF_(1) && k <= key::AltF_(10)) {
-        fsetnum = k - key::AltF_(1);
-        printfset(fsetnum + 1);
-        return;
-    }
-    if (k >= key::AltDigit(1) && k <= key::AltDigit(5)) {
-        fsetnum = 10 + (k - key::AltDigit(1));
-        printfset(fsetnum + 1);
-        return;
-    }
-    switch (k) {
-    case key::Up:
-        if (y != 2) gotoxy(x, y - 1);
-        break;
-    case key::Down: gotoxy(x, y + 1); break;
-    case key::Left: gotoxy(x - 1, y); break;
-    case key::Right: gotoxy(x + 1, y); break;
-    case key::PgUp: gotoxy(x, 2); break;
-    case key::PgDn: gotoxy(x, 25); break;
-    case key::Home: gotoxy(1, y); break;
-    case key::End: gotoxy(80, y); break;
-    case key::Ins: toggle_insert(); break;
-    case key::Del: delete_cell(x, y); break;
-    case key::CtrlUp: step_color(+1); break;
-    case key::CtrlDown: step_color(-1); break;
-    case key::AltLeft: shift_left(x, y); break;
-    case key::AltRight: shift_right(x, y); break;
-    case key::AltI: row_edit(true); break;
-    case key::AltY: row_edit(false); break;
-    case key::AltS: savescrn(); break;
-    case key::AltL:
-        loadfile();
-        show_font_mark();
-        break;
-    case key::AltW: loadwwivfile(); break;
-    case key::AltX: exit_command(); break;
-    default: break;
-    }
+    for (const key_binding& b : bindings)
+        if (b.k == k) return b.run();
 }
 
 int readkbchar() {
-    int c = getch();
-    if (c == 0) return getch();
-    inp_char2(c);
+    int k = read_key();
+    if (key::is_ext(k)) return key::scan_of(k);
+    inp_char2(k);
     return 1;
 }
 
@@ -237,11 +227,9 @@ void show_position() {
 }
 
 void exit_command() {
-    screen_buf backup{};
-    gettext(1, 1, 80, 25, backup);
-    // The prompt goes over rows 24 and 25; a save from here takes the canvas
-    // from the backup, so the prompt never gets into the file.
-    canvas_guard guard(backup);
+    // The prompt goes over rows 24 and 25, in a window over the whole screen:
+    // a save from here takes the canvas from under it.
+    window_scope whole(1, 1, 80, 25);
     textcolor(LIGHTRED);
     textbackground(0);
     clear_prompt_rows();
@@ -259,13 +247,13 @@ void exit_command() {
         end = yn() == 1;
     }
     if (!end) {
-        textattr(LIGHTGREY);
+        textattr(LIGHTGRAY);
         clrscr();
-        puttext(1, 1, 80, 25, backup);
+        whole.close();
         gotoxy(currow, currcol);
         return;
     }
-    textattr(LIGHTGREY);
+    textattr(LIGHTGRAY);
     goodbye();
     _setcursortype(2);
     program_exit(0);

@@ -7,7 +7,8 @@
 
 #include "color/colortab.h"
 #include "core/editor.h"
-#include "core/startup.h"
+#include "core/pictures.h"
+#include "editor/settings.h"
 #include "files/screenfile.h"
 #include "platform/console.h"
 #include "platform/term.h"
@@ -49,7 +50,7 @@ int parse(int argc, char** argv, options& o) {
                 std::fputs(USAGE, stdout);
                 return 0;
             } else if (a == "--version") {
-                std::puts("1.08");
+                std::puts(katro_version());
                 return 0;
             } else if (a == "--cp437") {
                 o.term.cp437 = true;

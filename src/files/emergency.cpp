@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "core/editor.h"
+#include "editor/state.h"
 #include "files/screenfile.h"
 #include "platform/dosfs.h"
+#include "platform/wstack.h"
 
 namespace {
-
-const screen_buf* guarded = nullptr;  // the outermost dialogue's backup
 
 // Creates `name` only if nothing of that name exists, and writes `bytes` to
 // it. 1 when written, 0 when the name is taken, -1 on any other failure.
@@ -54,21 +53,10 @@ std::string write_numbered(const std::string& base, const std::string& bytes) {
 
 }  // namespace
 
-canvas_guard::canvas_guard(const screen_buf& backup) : previous_(guarded) {
-    if (!guarded) guarded = &backup;
-}
-
-canvas_guard::~canvas_guard() { guarded = previous_; }
-
 std::vector<unsigned char> current_canvas() {
-    std::vector<unsigned char> canvas(CANVAS_BYTES);
-    if (guarded) {
-        constexpr size_t row1 = SCR_W * 2;
-        std::copy(guarded->begin() + row1, guarded->begin() + row1 + CANVAS_BYTES, canvas.begin());
-    } else {
-        gettext(1, 2, SCR_W, SCR_H, canvas);
-    }
-    return canvas;
+    auto under = screen_under_windows();
+    constexpr size_t row1 = SCR_W * 2;
+    return {under.begin() + row1, under.begin() + row1 + CANVAS_BYTES};
 }
 
 std::string emergency_file() {

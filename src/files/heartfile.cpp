@@ -7,25 +7,12 @@
 #include <vector>
 
 #include "color/colortab.h"
-#include "core/editor.h"
+#include "editor/state.h"
 #include "files/screenfile.h"
+#include "format/heart.h"
 #include "platform/dosfs.h"
 
 namespace {
-
-constexpr int SAVED_COLS = 79;  // column 80 is never stored
-
-// The number of snapshot rows a writer may walk: the rows asked for, as far
-// as the snapshot holds them.
-int rows_in(std::span<const unsigned char> snapshot, int rows) {
-    int held = static_cast<int>(snapshot.size() / (SCR_W * 2));
-    return std::clamp(rows, 0, std::min(held, CANVAS_ROWS));
-}
-
-void trim_blanks(std::string& line) {
-    size_t end = line.find_last_not_of(' ');
-    line.erase(end == std::string::npos ? 0 : end + 1);
-}
 
 // The rows a writer saves: the cursor row recorded before the command, less
 // the status line.
@@ -180,6 +167,7 @@ int type_file(text_file& in, bool section) {
     clrscr();
     gotoxy(1, 2);
     typist out;
+    const heartfmt::code_table table = current_code_table();
     for (;;) {
         int c = in.get();
         while (c == 3) {
@@ -188,11 +176,7 @@ int type_file(text_file& in, bool section) {
                 c = -1;
                 break;
             }
-            for (size_t n = 0; n < heart.size(); ++n) {
-                // An empty code string has only its terminating zero as first character.
-                int first = heart[n].empty() ? 0 : static_cast<unsigned char>(heart[n][0]);
-                if (code == first) textattr(color[n] & 0xFF);
-            }
+            if (int attr = heartfmt::code_attr(code, table); attr >= 0) textattr(attr);
             c = in.get();
         }
         if (c < 0) break;
@@ -220,48 +204,12 @@ int type_file(text_file& in, bool section) {
 }  // namespace
 
 std::string heart_text(std::span<const unsigned char> snapshot, int rows) {
-    std::string out;
-    int n_rows = rows_in(snapshot, rows);
-    for (int r = 0; r < n_rows; ++r) {
-        const unsigned char* row = snapshot.data() + static_cast<size_t>(r) * SCR_W * 2;
-        std::string line;
-        int prev = ~row[1] & 0xFF;
-        for (int k = 0; k < SAVED_COLS; ++k) {
-            int ch = row[2 * k], attr = row[2 * k + 1];
-            if (attr != prev) {
-                if (attr == 0) line += "\x03"
-                                       "0";
-                for (size_t n = 0; n < color.size(); ++n)
-                    if (color[n] == attr) {
-                        line += '\x03';
-                        line += heart[n];
-                    }
-            }
-            prev = attr;
-            if (ch != 0) line += static_cast<char>(ch);
-        }
-        trim_blanks(line);
-        if (line.size() == 2) line = "      ";
-        out += line;
-        out += "\r\n";
-    }
-    return out;
+    return heartfmt::heart_text(snapshot.first(std::min(snapshot.size(), CANVAS_BYTES)), rows,
+                                current_code_table());
 }
 
 std::string ascii_text(std::span<const unsigned char> snapshot, int rows) {
-    std::string out;
-    int n_rows = rows_in(snapshot, rows);
-    for (int r = 0; r < n_rows; ++r) {
-        const unsigned char* row = snapshot.data() + static_cast<size_t>(r) * SCR_W * 2;
-        std::string line;
-        for (int k = 0; k < SAVED_COLS; ++k)
-            if (row[2 * k] != 0) line += static_cast<char>(row[2 * k]);
-        trim_blanks(line);
-        if (line.empty()) line = "       ";
-        out += line;
-        out += "\r\n";
-    }
-    return out;
+    return heartfmt::ascii_text(snapshot.first(std::min(snapshot.size(), CANVAS_BYTES)), rows);
 }
 
 bool SaveToWwiv(const std::string& name, std::span<const unsigned char> snapshot) {

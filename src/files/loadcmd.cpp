@@ -4,15 +4,15 @@
 #include <system_error>
 
 #include "color/colortab.h"
-#include "core/charset.h"
-#include "core/editor.h"
-#include "core/startup.h"
+#include "editor/charset.h"
+#include "editor/state.h"
+#include "editor/settings.h"
 #include "files/screenfile.h"
 #include "platform/dosfs.h"
+#include "platform/wstack.h"
 #include "platform/wkit.h"
 
 namespace {
-constexpr int CYAN = 3, LIGHTCYAN = 11, LIGHTRED = 12, WHITE = 15;
 constexpr int NAME_LEN = 64;
 
 // Asks for a name on rows 24 and 25: the prompt in `prompt_color`, the
@@ -70,9 +70,9 @@ void loaded() {
     insmode = 1;
 }
 
-int put_back(const screen_buf& backup) {
+int put_back(window_scope& whole) {
     clrscr();
-    puttext(1, 1, SCR_W, SCR_H, backup);
+    whole.close();
     gotoxy(currow, currcol);
     return 1;
 }
@@ -81,30 +81,28 @@ int put_back(const screen_buf& backup) {
 int loadfile() {
     currow = wherex();
     currcol = wherey();
-    screen_buf backup{};
-    gettext(1, 1, SCR_W, SCR_H, backup);
-    canvas_guard guard(backup);
+    window_scope whole(1, 1, SCR_W, SCR_H);
     std::string typed = ask_name("Filename:", LIGHTRED, WHITE);
     _setcursortype(0);
     std::string name;
-    if (!choose_file(typed, name) || loadfile2(name) != 0) return put_back(backup);
+    if (!choose_file(typed, name) || loadfile2(name) != 0) return put_back(whole);
     set_savefile(name);
+    whole.keep();
     loaded();
     return 0;
 }
 
 int loadwwivfile() {
-    screen_buf backup{};
-    gettext(1, 1, SCR_W, SCR_H, backup);
     currow = wherex();
     currcol = wherey();
-    canvas_guard guard(backup);
+    window_scope whole(1, 1, SCR_W, SCR_H);
     std::string typed = ask_name("WWIV Menu Filename:", CYAN, LIGHTCYAN);
     _setcursortype(0);
     std::string name;
-    if (!choose_file(typed, name)) return put_back(backup);
+    if (!choose_file(typed, name)) return put_back(whole);
     int section = Findmenus(name);
-    if (loadwwivfile2(name, section) != 0) return put_back(backup);
+    if (loadwwivfile2(name, section) != 0) return put_back(whole);
+    whole.keep();
     loaded();
     return 0;
 }

@@ -1,21 +1,19 @@
 // The save command: asks on the prompt rows how many lines, under which name
 // and in which format, writes the file and puts the screen back.
-#include "core/editor.h"
+#include "editor/state.h"
 #include "files/screenfile.h"
 #include "platform/dosfs.h"
+#include "platform/wstack.h"
 
 namespace {
-constexpr int MAGENTA = 5, WHITE = 15, LIGHTMAGENTA = 13;
 constexpr int NAME_LEN = 78;
 }  // namespace
 
 int savescrn() {
-    screen_buf backup{};
-    gettext(1, 1, SCR_W, SCR_H, backup);
     // The canvas as it stands under any dialogue already open (the exit
-    // command's question), taken before this one draws its own prompts.
+    // command's question).
     std::vector<unsigned char> canvas_snapshot = current_canvas();
-    canvas_guard guard(backup);
+    window_scope whole(1, 1, SCR_W, SCR_H);
 
     textcolor(MAGENTA);
     textbackground(0);
@@ -75,7 +73,7 @@ int savescrn() {
         }
     }
     clrscr();
-    puttext(1, 1, SCR_W, SCR_H, backup);
+    whole.close();
     gotoxy(currow, currcol);
     return 0;
 }

@@ -54,22 +54,8 @@ int savescrn();
 int loadfile();
 int loadwwivfile();
 
-// While a command shows a dialogue over the canvas it holds a canvas_guard
-// naming its whole-screen backup: the save command and the emergency save
-// then take the canvas from the outermost backup instead of from the screen,
-// so that a prompt drawn over the drawing is never written into a file.
-class canvas_guard {
-public:
-    explicit canvas_guard(const screen_buf& backup);
-    ~canvas_guard();
-    canvas_guard(const canvas_guard&) = delete;
-    canvas_guard& operator=(const canvas_guard&) = delete;
-
-private:
-    const screen_buf* previous_;
-};
-// The canvas as it stands under any dialogue: rows 2..25 of the outermost
-// guarded backup, or of the screen.
+// The canvas as it stands under every open window (any dialogue): rows
+// 2..25 of the screen with each window's saved contents put back.
 std::vector<unsigned char> current_canvas();
 
 // Writes the whole canvas to a new emergency file next to the current file

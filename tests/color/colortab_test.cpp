@@ -76,8 +76,8 @@ TEST_F(colour, KeyLoopStartsFromTheFirstEntry) {
 
 TEST_F(colour, Stepping) {
     struct c { int fore, back, key, want; };
-    for (const c& t : {c{15, 0, key::CtrlUp, 0}, c{0, 0, key::CtrlDown, 15}, c{7, 0, key::CtrlUp, 8},
-                       c{7, 0, key::CtrlDown, 6}, c{7, 3, key::CtrlUp, 7}, c{7, 1, key::CtrlDown, 7}}) {
+    for (const c& t : {c{15, 0, key::ctrl_up, 0}, c{0, 0, key::ctrl_down, 15}, c{7, 0, key::ctrl_up, 8},
+                       c{7, 0, key::ctrl_down, 6}, c{7, 3, key::ctrl_up, 7}, c{7, 1, key::ctrl_down, 7}}) {
         restart();
         run_top();
         curfore = t.fore;
@@ -93,7 +93,7 @@ TEST_F(colour, Stepping) {
 
 TEST_F(colour, SteppingAFirstEntryOutOfRangeUsesItsLowBits) {
     color[0] = 0x1C;  // light red on blue as a foreground value
-    keys.press(key::CtrlUp);
+    keys.press(key::ctrl_up);
     run_top();
     EXPECT_EQ(curfore, 13);
 }
@@ -104,7 +104,7 @@ TEST_F(colour, CtrlPKeys) {
                        c{'e', 4, 0}, c{'E', 4, 0}, c{'i', 8, 0}, c{'K', 10, 0}, c{'n', 13, 0},
                        c{'p', 15, 0}, c{'P', 15, 0}}) {
         restart();
-        keys.press({key::Right, key::Down, 16, t.key});
+        keys.press({key::right, key::down, 16, t.key});
         run_top();
         EXPECT_EQ(curfore, t.fore) << char(t.key);
         EXPECT_EQ(curback, t.back) << char(t.key);
@@ -118,7 +118,7 @@ TEST_F(colour, CtrlPKeys) {
 
 TEST_F(colour, CtrlPIgnoresOtherKeys) {
     color[0] = 14;
-    keys.press({16, 'A', 16, key::F(1), 16, 13});
+    keys.press({16, 'A', 16, key::fn(1), 16, 13});
     run_top();
     EXPECT_EQ(curfore, 14);
     EXPECT_EQ(curback, 0);
@@ -132,7 +132,7 @@ TEST_F(colour, CtrlPTableIsNotTheSettingsTable) {
     run_top();
     EXPECT_EQ(curfore, 15);
     EXPECT_EQ(curback, 1);
-    keys.press({key::CtrlUp, key::CtrlDown});  // nothing on blue
+    keys.press({key::ctrl_up, key::ctrl_down});  // nothing on blue
     run_top();
     EXPECT_EQ(curfore, 15);
     keys.type("z");

@@ -51,7 +51,7 @@ TEST_F(keyloop, PositionDisplayAfterEveryKey) {
     run_top();
     EXPECT_EQ(row_text(1, 1, 9), "(80,24) Q");
     EXPECT_EQ(cell_attr(1, 1), 12);
-    keys.press({key::PgUp});
+    keys.press({key::pgup});
     run_top();
     // A shorter text leaves what was there after it.
     EXPECT_EQ(row_text(1, 1, 9), "(80,1)  Q");
@@ -61,7 +61,7 @@ TEST_F(keyloop, PositionDisplayAfterEveryKey) {
 TEST_F(keyloop, InsertModeShiftsTheRowRight) {
     go(5, 3);
     keys.type("ABCDEFGH");
-    keys.press({key::Home, key::Right, key::Right, key::Right, key::Right, key::Ins});
+    keys.press({key::home, key::right, key::right, key::right, key::right, key::ins});
     keys.type("x");
     run_top();
     EXPECT_EQ(row_text(3, 1, 14), "    xABCDEFGH ");
@@ -74,8 +74,8 @@ TEST_F(keyloop, InsertModeShiftsTheRowRight) {
 TEST_F(keyloop, InsertModeLosesColumn80AndOverwritesThere) {
     for (int x = 1; x <= 80; ++x) set_cell(x, 3, '0' + x % 10, 7);
     go(5, 3);
-    keys.press(key::Ins).type("x");
-    keys.press(key::End).type("y");
+    keys.press(key::ins).type("x");
+    keys.press(key::end).type("y");
     run_top();
     EXPECT_EQ(row_text(3, 1, 7), "1234x56");
     EXPECT_EQ(cell_char(79, 3), '8');  // old 78 moved to 79, old 79 to 80 ...
@@ -85,7 +85,7 @@ TEST_F(keyloop, InsertModeLosesColumn80AndOverwritesThere) {
 }
 
 TEST_F(keyloop, InsToggledTwiceBlanksTheMark) {
-    run({key::Ins, key::Ins});
+    run({key::ins, key::ins});
     EXPECT_EQ(row_text(1, 20, 6), "      ");
     EXPECT_EQ(insmode, 1);
     EXPECT_EQ(cursor_shape(), 1);
@@ -109,7 +109,7 @@ TEST_F(keyloop, Backspace) {
     EXPECT_EQ(cursor_x(), 9);
 
     set_cell(1, 2, 'k', 7);
-    keys.press({key::PgUp, key::Home, 8});
+    keys.press({key::pgup, key::home, 8});
     run_top();
     EXPECT_EQ(cell_char(1, 2), 'k');
     EXPECT_EQ(cursor_x(), 1);
@@ -130,21 +130,21 @@ TEST_F(keyloop, TabAtTheEdges) {
     EXPECT_EQ(cursor_x(), 3);
     EXPECT_EQ(cursor_y(), 10);
 
-    keys.press({key::PgDn, key::Home});
-    for (int i = 1; i < 76; ++i) keys.press(key::Right);
+    keys.press({key::pgdn, key::home});
+    for (int i = 1; i < 76; ++i) keys.press(key::right);
     keys.press(9);
     run_top();
     EXPECT_EQ(row_text(25, 76, 5), ".....");  // (76,25): nothing
-    keys.press({key::Left, 9});
+    keys.press({key::left, 9});
     run_top();
     EXPECT_EQ(row_text(25, 75, 6), "     .");  // (75,25): five spaces
 }
 
 TEST_F(keyloop, CursorStopsAtTheCanvasEdges) {
     struct c { std::vector<int> keys; int x, y; };
-    for (const c& t : {c{{key::Up}, 1, 2}, c{{key::Left}, 1, 2}, c{{key::PgDn, key::Down}, 1, 25},
-                       c{{key::PgDn, 13}, 1, 25}, c{{key::End, key::Right}, 80, 2},
-                       c{{key::End, 13}, 1, 3}, c{{key::PgDn, key::End, key::PgUp}, 80, 2}}) {
+    for (const c& t : {c{{key::up}, 1, 2}, c{{key::left}, 1, 2}, c{{key::pgdn, key::down}, 1, 25},
+                       c{{key::pgdn, 13}, 1, 25}, c{{key::end, key::right}, 80, 2},
+                       c{{key::end, 13}, 1, 3}, c{{key::pgdn, key::end, key::pgup}, 80, 2}}) {
         restart();
         for (int k : t.keys) keys.press(k);
         run_top();
@@ -160,7 +160,7 @@ TEST_F(keyloop, DelPullsTheRowLeft) {
     }
     color[0] = 14;
     go(10, 5);
-    keys.press(key::Del);
+    keys.press(key::del);
     run_top();
     EXPECT_EQ(cell_char(10, 5), 'a' + 11);
     EXPECT_EQ(cell_char(79, 5), 'a' + 80 % 26);
@@ -169,10 +169,10 @@ TEST_F(keyloop, DelPullsTheRowLeft) {
     EXPECT_EQ(cursor_x(), 10);
     EXPECT_EQ(changed, 0);
 
-    keys.press({key::PgDn, key::End, key::Del});
+    keys.press({key::pgdn, key::end, key::del});
     run_top();
     EXPECT_EQ(cell_char(80, 25), 'a' + 80 % 26);  // row 25 keeps its old column 80 ...
-    keys.press({key::Home, key::Del});
+    keys.press({key::home, key::del});
     run_top();
     EXPECT_EQ(cell_char(79, 25), 'a' + 80 % 26);  // ... so it stands in 79 and 80
     EXPECT_EQ(cell_char(80, 25), 'a' + 80 % 26);
@@ -180,14 +180,14 @@ TEST_F(keyloop, DelPullsTheRowLeft) {
 
 TEST_F(keyloop, CtrlUpAndDownStepOnBlackOnly) {
     color[0] = 15;
-    run({key::CtrlUp});
+    run({key::ctrl_up});
     EXPECT_EQ(curfore, 0);
-    run({key::CtrlDown, key::CtrlDown});
+    run({key::ctrl_down, key::ctrl_down});
     EXPECT_EQ(curfore, 14);
     EXPECT_EQ(cell_attr(12, 1), 14);
     EXPECT_EQ(changed, 0);
     curback = 3;
-    keys.press(key::CtrlUp);
+    keys.press(key::ctrl_up);
     EXPECT_EQ(run_top(), -1);
 }
 
@@ -199,7 +199,7 @@ TEST_F(keyloop, AltLeftShiftsColumns) {
     color[0] = 11;
     fill();
     go(40, 6);
-    keys.press(key::AltLeft);
+    keys.press(key::alt_left);
     run_top();
     EXPECT_EQ(row_text(6, 1, 3), "234");
     EXPECT_EQ(row_text(6, 38, 5), "90 12");  // column 40 blank, right of it unchanged
@@ -209,7 +209,7 @@ TEST_F(keyloop, AltLeftShiftsColumns) {
     EXPECT_EQ(cursor_shape(), 1);
 
     fill();
-    keys.press(key::Home).press(key::AltLeft);
+    keys.press(key::home).press(key::alt_left);
     run_top();
     EXPECT_EQ(row_text(6, 1, 3), "234");
     EXPECT_EQ(row_text(6, 78, 3), "90 ");
@@ -224,15 +224,15 @@ TEST_F(keyloop, AltRightShiftsColumns) {
     };
     color[0] = 11;
     fill();
-    keys.press({key::CtrlUp});  // curfore 12 on curback 0
-    keys.press({key::End, key::AltRight});
+    keys.press({key::ctrl_up});  // curfore 12 on curback 0
+    keys.press({key::end, key::alt_right});
     run_top();
     EXPECT_EQ(row_text(9, 1, 4), " 123");
     EXPECT_EQ(cell_attr(1, 9), 12);
     EXPECT_EQ(cell_char(80, 9), '9');  // old column 79; old 80 lost
 
     fill();
-    keys.press({key::Home, key::AltRight});
+    keys.press({key::home, key::alt_right});
     run_top();
     EXPECT_EQ(row_text(9, 1, 4), " 123");
     EXPECT_EQ(cell_attr(1, 9), 12);
@@ -243,7 +243,7 @@ TEST_F(keyloop, AltIAndAltYEditRows) {
     for (int y = 2; y <= 25; ++y) set_cell(1, y, 'A' + y, 0x30);
     color[0] = 9;
     go(1, 10);
-    keys.press(key::AltI);
+    keys.press(key::alt_i);
     run_top();
     EXPECT_EQ(cell_char(1, 10), ' ');
     EXPECT_EQ(cell_attr(1, 10), 9);
@@ -251,7 +251,7 @@ TEST_F(keyloop, AltIAndAltYEditRows) {
     EXPECT_EQ(cell_char(1, 25), 'A' + 24);
     EXPECT_EQ(changed, 1);
     changed = 0;
-    keys.press({key::AltY, key::AltY});
+    keys.press({key::alt_y, key::alt_y});
     run_top();
     EXPECT_EQ(cell_char(1, 10), 'A' + 11);
     EXPECT_EQ(cell_attr(1, 25), 9);
@@ -260,7 +260,7 @@ TEST_F(keyloop, AltIAndAltYEditRows) {
 }
 
 TEST_F(keyloop, CharacterSets) {
-    keys.press(key::AltDigit(5));
+    keys.press(key::alt_digit(5));
     run_top();
     EXPECT_EQ(row_text(1, 30, 51),
               "Set 15 : 1=\x93 2=\x94 3=\x95 4=\xA2 5=\xA7 6=\x96 7=\x81 8=\x97 9=\xA3 10=\x9A  ");
@@ -268,12 +268,12 @@ TEST_F(keyloop, CharacterSets) {
     EXPECT_EQ(cursor_x(), 1);
     EXPECT_EQ(cursor_y(), 2);
     EXPECT_EQ(changed, 0);
-    keys.press(key::F(10));
+    keys.press(key::fn(10));
     run_top();
     EXPECT_EQ(cell_char(1, 2), 154);
     EXPECT_EQ(changed, 1);
 
-    keys.press({key::AltF_(7), key::F(3), key::F(8), key::AltF_(1), key::Ins, key::Home, key::F(5)});
+    keys.press({key::alt_fn(7), key::fn(3), key::fn(8), key::alt_fn(1), key::ins, key::home, key::fn(5)});
     run_top();
     EXPECT_EQ(row_text(2, 1, 4), "\xC4\x9A\x03\x7F");
     EXPECT_EQ(fsetnum, 0);
@@ -284,7 +284,7 @@ TEST_F(keyloop, ControlBytesAreTypedAsGlyphs) {
     keys.press({1, 3, 26});
     run_top();
     EXPECT_EQ(row_text(2, 10, 3), "\x01\x03\x1A");
-    keys.press({key::PgDn, 10});  // Ctrl-Enter on row 25 scrolls the whole screen
+    keys.press({key::pgdn, 10});  // Ctrl-Enter on row 25 scrolls the whole screen
     run_top();
     EXPECT_EQ(row_text(1, 10, 3), "\x01\x03\x1A");
     EXPECT_EQ(row_text(1, 1, 8), "(13,24) ");
@@ -295,26 +295,26 @@ TEST_F(keyloop, ExitOnUnchangedDrawing) {
     for (int k : {13, int('n')}) {
         restart();
         go(7, 9);
-        keys.press(key::AltX).press(k);
+        keys.press(key::alt_x).press(k);
         EXPECT_EQ(run_top(), -1);
         EXPECT_EQ(row_text(24, 1, 20), std::string(20, ' '));
         EXPECT_EQ(cursor_x(), 7);
         EXPECT_EQ(cursor_y(), 9);
     }
     go(1, 1);
-    keys.press(key::AltX).press('y');
+    keys.press(key::alt_x).press('y');
     EXPECT_EQ(run_top(), 0);
     EXPECT_EQ(cursor_shape(), 2);
 }
 
 TEST_F(keyloop, ExitOnChangedDrawingAsksToSave) {
-    keys.type("hi").press(key::AltX);
+    keys.type("hi").press(key::alt_x);
     EXPECT_EQ(run_top(), -1);
     EXPECT_EQ(row_text(24, 1, 29), "File Changed, Save it? [y/N] ");
     EXPECT_EQ(cell_attr(1, 24), 12);
 
     restart();
-    keys.type("hi").press({key::AltX, 13});
+    keys.type("hi").press({key::alt_x, 13});
     EXPECT_EQ(run_top(), 0);  // Enter: no, the program ends without saving
     EXPECT_TRUE(keys.keys.empty());
 }
@@ -322,10 +322,10 @@ TEST_F(keyloop, ExitOnChangedDrawingAsksToSave) {
 TEST_F(keyloop, ScreenIsPutBackAfterExitNo) {
     for (int y = 2; y <= 25; ++y)
         for (int x = 1; x <= 80; ++x) set_cell(x, y, 'a' + (x + y) % 26, (x * y) & 0x7F);
-    keys.press({key::Right, key::Down});
+    keys.press({key::right, key::down});
     run_top();
     auto before = screen_cells();
-    keys.press({key::AltX, 'n'});
+    keys.press({key::alt_x, 'n'});
     run_top();
     auto after = screen_cells();
     EXPECT_EQ(before, after);

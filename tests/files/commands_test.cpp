@@ -31,7 +31,7 @@ struct commands : files_test {
     // cursor at (1,3).
     void draw() {
         keys.type("Hi");
-        keys.press(key::CtrlUp);
+        keys.press(key::ctrl_up);
         keys.type("!\r");
         run_top();
     }
@@ -47,7 +47,7 @@ struct commands : files_test {
 TEST_F(commands, SaveGoesThroughEveryPromptAndPutsTheScreenBack) {
     draw();
     auto before = screen();
-    keys.press(key::AltS);
+    keys.press(key::alt_s);
     keys.type("y");  // Save 2 lines?
     keys.type("OUT.MSG\r");
     keys.type("w");
@@ -72,7 +72,7 @@ TEST_F(commands, SaveOffersTheCurrentFileAndWritesAscii) {
     draw();
     savefile = "cur.txt";
     temp_dir::write("cur.txt", "old");
-    keys.press(key::AltS);
+    keys.press(key::alt_s);
     keys.type("y");
     keys.type("y");  // Save file as: cur.txt ? -- no overwrite question
     keys.type("i");
@@ -85,7 +85,7 @@ TEST_F(commands, SaveOffersTheCurrentFileAndWritesAscii) {
 TEST_F(commands, NoToTheCurrentFileAsksForAName) {
     draw();
     savefile = "cur.txt";
-    keys.press(key::AltS);
+    keys.press(key::alt_s);
     keys.type("yn");
     keys.type("other.txt\ri");
     run_top();
@@ -98,13 +98,13 @@ TEST_F(commands, NoToTheCurrentFileAsksForAName) {
 TEST_F(commands, ExistingNameAsksBeforeOverwriting) {
     draw();
     temp_dir::write(".hidden", "keep");
-    keys.press(key::AltS);
+    keys.press(key::alt_s);
     keys.type("y.hidden\rn");
     run_top();
     EXPECT_TRUE(shown.saw(".hidden Exists, Overwrite? [y/N] "));
     EXPECT_EQ(temp_dir::read(".hidden"), "keep");
     EXPECT_EQ(changed, 1);
-    keys.press(key::AltS);
+    keys.press(key::alt_s);
     keys.type("y.hidden\ryi");
     run_top();
     EXPECT_EQ(temp_dir::read(".hidden"), "Hi!\r\n       \r\n");
@@ -113,9 +113,9 @@ TEST_F(commands, ExistingNameAsksBeforeOverwriting) {
 TEST_F(commands, SaveEndsWithoutWritingOnNoOrAnEmptyName) {
     draw();
     auto before = screen();
-    keys.press(key::AltS);
+    keys.press(key::alt_s);
     keys.type("n");
-    keys.press(key::AltS);
+    keys.press(key::alt_s);
     keys.type("y\r");
     run_top();
     EXPECT_EQ(screen(), before);
@@ -126,8 +126,8 @@ TEST_F(commands, SaveEndsWithoutWritingOnNoOrAnEmptyName) {
 TEST_F(commands, SaveOnTheLastRowWritesTheWholeCanvas) {
     go(1, 25);
     keys.type("x");
-    keys.press(key::Left);
-    keys.press(key::AltS);
+    keys.press(key::left);
+    keys.press(key::alt_s);
     keys.type("yall.txt\ri");
     run_top();
     EXPECT_TRUE(shown.saw("Save 24 lines? "));
@@ -141,9 +141,9 @@ TEST_F(commands, FailedSaveIsReportedAndKeepsTheOldFile) {
     temp_dir::write("art.msg", "old art");
     set_replace_fault_hook([](replace_step s) { return s == replace_step::write_temp; });
     auto before = screen();
-    keys.press(key::AltS);
+    keys.press(key::alt_s);
     keys.type("yart.msg\ryw");
-    keys.press(key::F(2));  // the key after the message, consumed whole
+    keys.press(key::fn(2));  // the key after the message, consumed whole
     run_top();
     EXPECT_TRUE(shown.saw("Error Saving File!"));
     EXPECT_EQ(temp_dir::read("art.msg"), "old art");
@@ -153,24 +153,24 @@ TEST_F(commands, FailedSaveIsReportedAndKeepsTheOldFile) {
 
 TEST_F(commands, ExitSavesThenGoesOnEditing) {
     draw();
-    keys.press(key::AltX);
+    keys.press(key::alt_x);
     keys.type("y");  // File Changed, Save it?
     keys.type("yquit.txt\ri");
     run_top();
     EXPECT_EQ(temp_dir::read("quit.txt"), "Hi!\r\n       \r\n");
     EXPECT_EQ(changed, 0);
-    keys.press(key::AltX);
+    keys.press(key::alt_x);
     keys.type("y");  // Exit KATRO?
     EXPECT_EQ(run_top(), 0);
 }
 
 TEST_F(commands, ExitSaveFromTheBottomRowsWritesTheDrawingNotThePrompt) {
-    keys.press(key::PgDn);
-    keys.press(key::Up);
+    keys.press(key::pgdn);
+    keys.press(key::up);
     keys.type("row24");
-    keys.press({key::Down, key::Home});
+    keys.press({key::down, key::home});
     keys.type("row25");
-    keys.press(key::AltX);
+    keys.press(key::alt_x);
     keys.type("y");  // File Changed, Save it?
     keys.type("ybottom.txt\ri");
     run_top();
@@ -187,9 +187,9 @@ TEST_F(commands, LoadTypedNameRebuildsTheStatusLine) {
                                "4Loaded\r\n");
     go(5, 10);
     keys.type("z");  // marks the drawing changed
-    keys.press(key::Ins);
-    keys.press(key::AltF_(3));
-    keys.press(key::AltL);
+    keys.press(key::ins);
+    keys.press(key::alt_fn(3));
+    keys.press(key::alt_l);
     keys.type("pic.msg\r");
     run_top();
     EXPECT_TRUE(shown.saw("Filename:"));
@@ -212,7 +212,7 @@ TEST_F(commands, LoadFailurePutsTheScreenBack) {
     draw();
     savefile = "before.msg";
     auto before = screen();
-    keys.press(key::AltL);
+    keys.press(key::alt_l);
     keys.type("nosuch.msg\r");
     keys.type(" ");
     run_top();
@@ -225,7 +225,7 @@ TEST_F(commands, LoadFailurePutsTheScreenBack) {
 
 TEST_F(commands, QuestionMarkIsNoWildcard) {
     temp_dir::write("a.msg", "A");
-    keys.press(key::AltL);
+    keys.press(key::alt_l);
     keys.type("?.msg\r ");
     run_top();
     EXPECT_TRUE(shown.saw("Error Opening File ?.msg!"));
@@ -235,9 +235,9 @@ TEST_F(commands, AsteriskOpensThePickerAndItsPathBecomesTheCurrentFile) {
     temp_dir::write("one.msg", "first");
     temp_dir::write("two.MSG", "second");
     temp_dir::write("three.txt", "third");
-    keys.press(key::AltL);
+    keys.press(key::alt_l);
     keys.type("*.msg\r");
-    keys.press({key::Down, key::Down});
+    keys.press({key::down, key::down});
     keys.type("\r");
     run_top();
     std::string where = std::filesystem::current_path().string();
@@ -253,9 +253,9 @@ TEST_F(commands, EmptyNameUsesTheDefaultDirMask) {
     temp_dir::write("art/x.ans", "from art");
     temp_dir::write("y.ans", "here");
     default_dir = "ART\\*.ANS";
-    keys.press(key::AltL);
+    keys.press(key::alt_l);
     keys.type("\r");
-    keys.press(key::Down);  // past ".."
+    keys.press(key::down);  // past ".."
     keys.type("\r");
     run_top();
     EXPECT_EQ(row_text(2, 1, 9), "from art ");
@@ -265,7 +265,7 @@ TEST_F(commands, EscInThePickerPutsTheScreenBack) {
     temp_dir::write("one.msg", "first");
     draw();
     auto before = screen();
-    keys.press(key::AltL);
+    keys.press(key::alt_l);
     keys.type("*\r\x1b");
     run_top();
     EXPECT_TRUE(shown.saw(" one.msg"));
@@ -281,9 +281,9 @@ const std::string menu3 =
 
 TEST_F(commands, MenuSectionPickedBecomesTheCurrentFile) {
     temp_dir::write("BBS.MNU", menu3);
-    keys.press(key::AltW);
+    keys.press(key::alt_w);
     keys.type("bbs.mnu\r");
-    keys.press(key::Down);
+    keys.press(key::down);
     keys.type("\r");
     run_top();
     EXPECT_TRUE(shown.saw("WWIV Menu Filename:"));
@@ -295,7 +295,7 @@ TEST_F(commands, MenuSectionPickedBecomesTheCurrentFile) {
     EXPECT_EQ(row_text(4), std::string(80, ' '));
     EXPECT_EQ(savefile, "MENU2.MSG");
     EXPECT_EQ(cursor_y(), 2);
-    keys.press(key::AltS);
+    keys.press(key::alt_s);
     keys.type("y");
     run_top();
     EXPECT_TRUE(shown.saw("Save file as: MENU2.MSG ? "));
@@ -306,7 +306,7 @@ TEST_F(commands, MenuPickListEscPutsTheScreenBack) {
     draw();
     savefile = "keep.msg";
     auto before = screen();
-    keys.press(key::AltW);
+    keys.press(key::alt_w);
     keys.type("bbs.mnu\r\x1b");
     run_top();
     EXPECT_EQ(screen(), before);
@@ -316,7 +316,7 @@ TEST_F(commands, MenuPickListEscPutsTheScreenBack) {
 TEST_F(commands, MenuFileThatCannotBeOpened) {
     draw();
     auto before = screen();
-    keys.press(key::AltW);
+    keys.press(key::alt_w);
     keys.type("none.mnu\r ");
     run_top();
     EXPECT_TRUE(shown.saw("Error Reading File!"));
@@ -328,7 +328,7 @@ TEST_F(commands, MenuFileWithoutSectionsLoadsNothing) {
     temp_dir::write("plain.mnu", "no sections here\r\n");
     draw();
     auto before = screen();
-    keys.press(key::AltW);
+    keys.press(key::alt_w);
     keys.type("plain.mnu\r");
     run_top();
     EXPECT_EQ(screen(), before);
@@ -337,7 +337,7 @@ TEST_F(commands, MenuFileWithoutSectionsLoadsNothing) {
 TEST_F(commands, OverlongSectionNameIsNotKeptAsTheCurrentFile) {
     temp_dir::write("long.mnu", "`" + std::string(77, 'n') + "=\r\nLONG\r\n");
     savefile = "old.msg";
-    keys.press(key::AltW);
+    keys.press(key::alt_w);
     keys.type("long.mnu\r\r");
     run_top();
     EXPECT_EQ(row_text(2, 1, 5), "LONG ");

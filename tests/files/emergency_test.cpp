@@ -1,5 +1,6 @@
 // The emergency save on a dropped connection, and the canvas under a dialogue.
 #include "files_fixture.h"
+#include "platform/wstack.h"
 
 namespace {
 
@@ -56,24 +57,22 @@ TEST_F(emergency, WithoutACurrentFileOrWhereItsDirectoryIsGone) {
     EXPECT_FALSE(std::filesystem::exists("nowhere"));
 }
 
-TEST_F(emergency, TakesTheCanvasUnderAnOpenDialogue) {
+TEST_F(emergency, TakesTheCanvasUnderEveryOpenWindow) {
     changed = 1;
     set_cell(1, 24, 'D', 7);
-    screen_buf backup{};
-    gettext(1, 1, 80, 25, backup);
     {
-        canvas_guard guard(backup);
+        window_scope question(1, 1, 80, 25);
         gotoxy(1, 24);
         cputs("File Changed, Save it? ");
-        screen_buf inner{};
-        gettext(1, 1, 80, 25, inner);
-        canvas_guard nested(inner);
+        window_scope picker(10, 11, 70, 21);
+        fill_(10, 9, 20, 69, '#', 3);
         EXPECT_EQ(emergency_file(), "katro.save");
     }
     std::string bytes = temp_dir::read("katro.save");
     EXPECT_EQ(bytes.find("File Changed"), std::string::npos);
+    EXPECT_EQ(bytes.find("#"), std::string::npos);
     EXPECT_NE(bytes.find("D"), std::string::npos);
-    // With the dialogue closed the screen is the canvas again.
+    // With the windows closed the screen is the canvas again.
     gotoxy(1, 24);
     cputs("now on the canvas");
     EXPECT_EQ(emergency_file(), "katro.save.1");
@@ -81,13 +80,11 @@ TEST_F(emergency, TakesTheCanvasUnderAnOpenDialogue) {
 }
 
 TEST_F(emergency, SaveUnderTheExitQuestionWritesTheDrawingNotThePrompt) {
-    // A command that holds a guard while it asks and then runs the save
-    // command: the save takes the canvas from under the question.
+    // A command that asks in a window and then runs the save command: the
+    // save takes the canvas from under the question.
     changed = 1;
     set_cell(1, 24, 'D', 7);
-    screen_buf backup{};
-    gettext(1, 1, 80, 25, backup);
-    canvas_guard guard(backup);
+    window_scope question(1, 1, 80, 25);
     gotoxy(1, 24);
     delline();
     cputs("File Changed, Save it? [Yes] ");
@@ -98,6 +95,68 @@ TEST_F(emergency, SaveUnderTheExitQuestionWritesTheDrawingNotThePrompt) {
     std::string f = temp_dir::read("x.txt");
     EXPECT_EQ(f.find("File Changed"), std::string::npos);
     EXPECT_EQ(f.substr(f.size() - 12), "D\r\n       \r\n");
+}
+
+// The line drops while a dialogue waits for a key: the back end runs the
+// emergency save from inside the wait, as the terminal back end does.
+struct hangup_backend : scripted_backend {
+    std::string saved;
+    int read_key() override {
+        if (keys.empty()) {
+            saved = emergency_file();
+            throw script_end{};
+        }
+        return scripted_backend::read_key();
+    }
+};
+
+struct hangup_case {
+    const char* dialogue;
+    std::vector<int> keys;  // from the key loop, up to the wait the line drops in
+};
+
+TEST_F(emergency, HangUpInsideEveryDialogueSavesTheDrawingOnly) {
+    std::filesystem::create_directory("sub");
+    temp_dir::write("menus.msg", "`ONE=x\r\nfirst\r\n`TWO=y\r\nsecond\r\n");
+    const std::vector<hangup_case> cases = {
+        {"exit question", {key::alt_x}},
+        {"save: how many lines", {key::alt_s}},
+        {"save: file name prompt", {key::alt_s, 'y'}},
+        {"save: format question", {key::alt_s, 'y', 'n', 'e', 'w', '.', 'm', 's', 'g', 13}},
+        {"save from the exit question", {key::alt_x, 'y'}},
+        {"load: file name prompt", {key::alt_l}},
+        {"load: file picker", {key::alt_l, 13}},
+        {"menu file: section list", {key::alt_w, 'm', 'e', 'n', 'u', 's', '.', 'm', 's', 'g', 13}},
+    };
+    for (const hangup_case& c : cases) {
+        SCOPED_TRACE(c.dialogue);
+        for (const auto& e : std::filesystem::directory_iterator(".")) {
+            if (e.path().filename().string().starts_with("katro.save")) std::filesystem::remove(e.path());
+        }
+        restart();
+        standard_table();
+        hangup_backend b;
+        set_console_backend(&b);
+        b.type("DRAWING");
+        b.press(key::down);
+        b.type("row two");
+        for (int k : c.keys) b.press(k);
+        try {
+            top();
+        } catch (const script_end&) {
+        }
+        set_console_backend(&keys);
+        ASSERT_EQ(b.saved, "katro.save");
+        std::string bytes = temp_dir::read("katro.save");
+        // The drawing, with its heart codes, and nothing of a dialogue.
+        EXPECT_EQ(bytes.substr(0, 9), "\x03" "0DRAWING");
+        EXPECT_NE(bytes.find("row two"), std::string::npos);
+        for (const char* frame : {"Save", "File", "Exit", "\xDA", "\xC4", "ONE", "sub"})
+            EXPECT_EQ(bytes.find(frame), std::string::npos) << frame;
+        size_t lines = 0;
+        for (size_t i = 0; i + 1 < bytes.size(); ++i) lines += bytes[i] == '\r' && bytes[i + 1] == '\n';
+        EXPECT_EQ(lines, 24u);
+    }
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ TEST_F(reader, FileThatCannotBeOpenedOrReadIsReported) {
         set_cell(7, 10, 'k', 7);
         seen_rows seen;
         seen.watch(keys);
-        keys.press(key::F(1));  // an extended key is consumed whole
+        keys.press(key::fn(1));  // an extended key is consumed whole
         keys.type("z");
         ASSERT_EQ(loadfile2(name), 1);
         ASSERT_FALSE(seen.row24.empty());

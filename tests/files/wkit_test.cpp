@@ -29,7 +29,7 @@ TEST_F(wkit, FilePickerListsDirectoriesThenMatchingFiles) {
     std::filesystem::create_directory("sub");
     for (const char* f : {"b.ANS", "a.ans", "c.txt", ".h.ans"}) temp_dir::write(f, "x");
     auto before = screen_cells();
-    keys.press({key::Down, key::Down, key::Down});
+    keys.press({key::down, key::down, key::down});
     keys.type("\r");
     std::string got = picker("*.ans");
     std::string where = std::filesystem::current_path().string();
@@ -61,7 +61,7 @@ TEST_F(wkit, FilePickerAttributes) {
         seen_bar = cell_attr(30, 12);
         seen_win = cell_attr(30, 13);
     };
-    keys.press(key::Esc);
+    keys.press(key::esc);
     picker("*.ans");
     EXPECT_EQ(seen_border, 3);
     EXPECT_EQ(seen_bar, 31);
@@ -74,16 +74,16 @@ TEST_F(wkit, FilePickerEntersDirectoriesAndGoesUp) {
     temp_dir::write("top.msg", "x");
     std::string where = std::filesystem::current_path().string();
     // Enter art/, then deep/, then .. back to art/ (the bar on deep/), .. to the top.
-    keys.press(key::Down);
+    keys.press(key::down);
     keys.type("\r");
-    keys.press(key::Down);
+    keys.press(key::down);
     keys.type("\r");
     keys.type("\r");  // ".." in deep
     keys.type("\r");  // the bar stands on deep/: enter it again
     keys.type("\r");  // ".." again
-    keys.press(key::Home);
+    keys.press(key::home);
     keys.type("\r");  // ".." in art
-    keys.press(key::End);
+    keys.press(key::end);
     keys.type("\r");
     EXPECT_EQ(picker("*.MSG"), where + "/top.msg");
     bool saw_deep = false, saw_art = false;
@@ -97,16 +97,16 @@ TEST_F(wkit, FilePickerEntersDirectoriesAndGoesUp) {
 
 TEST_F(wkit, FilePickerScrollsALongList) {
     for (int i = 0; i < 30; ++i) temp_dir::write("f" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".txt", "x");
-    keys.press(key::PgDn);  // nine rows inside: the bar from ".." to f08, the next page shown
-    keys.press(key::Down);
+    keys.press(key::pgdn);  // nine rows inside: the bar from ".." to f08, the next page shown
+    keys.press(key::down);
     keys.type("\r");
     EXPECT_EQ(std::filesystem::path(picker("*.txt")).filename(), "f09.txt");
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(at(0, 20, 13, 7), "f07.txt");
     EXPECT_EQ(at(2, 12, 13, 7), "f08.txt");
     EXPECT_EQ(at(2, 20, 13, 7), "f16.txt");
-    keys.press(key::End);
-    keys.press(key::PgUp);
+    keys.press(key::end);
+    keys.press(key::pgup);
     keys.type("\r");
     EXPECT_EQ(std::filesystem::path(picker("*.txt")).filename(), "f20.txt");
 }
@@ -117,13 +117,13 @@ TEST_F(wkit, FilePickerMaskForms) {
     std::string where = std::filesystem::current_path().string();
     for (const std::string& mask : std::vector<std::string>{"art", "art/", "ART\\*.ANS", "ART/x.*", where + "/Art/*.*"}) {
         SCOPED_TRACE(mask);
-        keys.press(key::End);
+        keys.press(key::end);
         keys.type("\r");
         EXPECT_EQ(picker(mask), where + "/Art/x.ans");
     }
     // An empty mask lists everything in the current directory.
     temp_dir::write("here.txt", "x");
-    keys.press(key::End);
+    keys.press(key::end);
     keys.type("\r");
     EXPECT_EQ(picker(""), where + "/here.txt");
 }
@@ -140,7 +140,7 @@ TEST_F(wkit, FilePickerOnADirectoryThatCannotBeListed) {
 TEST_F(wkit, PickListFitsTheLongestEntryAndReturnsTheIndex) {
     std::vector<std::string> items = {"MENU1.MSG", "MENULONGER.MSG", "MENU.MSG"};
     auto before = screen_cells();
-    keys.press({key::Down, key::Down});
+    keys.press({key::down, key::down});
     keys.type("\r");
     EXPECT_EQ(wpickstr(5, 35, 20, -1, 0, 8, 1, 31, items, 0), 2);
     EXPECT_EQ(screen_cells(), before);
@@ -158,11 +158,11 @@ TEST_F(wkit, PickListFitsTheLongestEntryAndReturnsTheIndex) {
 TEST_F(wkit, PickListEscScrollAndEmpty) {
     std::vector<std::string> items;
     for (int i = 0; i < 40; ++i) items.push_back("MENU" + std::to_string(i) + ".MSG");
-    keys.press(key::Esc);
+    keys.press(key::esc);
     EXPECT_EQ(wpickstr(5, 35, 20, -1, 0, 8, 1, 31, items, 0), -1);
     EXPECT_EQ(_werrno, W_ESCPRESS);
     frames.clear();
-    keys.press({key::End});
+    keys.press({key::end});
     keys.type("\r");
     EXPECT_EQ(wpickstr(5, 35, 20, -1, 0, 8, 1, 31, items, 0), 39);
     // 14 rows inside rows 6..21: after End the last 14 entries show.

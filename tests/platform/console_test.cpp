@@ -244,7 +244,7 @@ TEST_F(console_test, CprintfWritesEmbeddedZeroBytes) {
 }
 
 TEST_F(console_test, GetchSplitsExtendedKeys) {
-    keys.press({'a', key::F(1), key::Del});
+    keys.press({'a', key::fn(1), key::del});
     EXPECT_EQ(getch(), 'a');
     EXPECT_EQ(kbhit(), 1);
     EXPECT_EQ(getch(), 0);
@@ -263,7 +263,7 @@ TEST_F(console_test, YnAnswers) {
     struct c { std::vector<int> keys; int result; const char* shown; };
     for (const c& t : {c{{13}, 0, "[No]  "}, c{{'n'}, 0, "[No]  "}, c{{'s'}, 1, "[Yes] "},
                        c{{'S'}, 1, "[Yes] "}, c{{'y'}, 1, "[Yes] "},
-                       c{{'x', 27, key::Del, key::F(1), 'Y'}, 1, "[Yes] "}}) {
+                       c{{'x', 27, key::del, key::fn(1), 'Y'}, 1, "[Yes] "}}) {
         clrscr();
         gotoxy(1, 24);
         cputs("Exit? ");
@@ -303,7 +303,7 @@ TEST_F(console_test, InputlEditing) {
     gotoxy(2, 25);
     textattr(15);
     keys.press({8}).type("abcdefghij").press({24}).type("Hi").press({8}).type("o")
-        .press({27, key::Del, 14});
+        .press({27, key::del, 14});
     std::string buf;
     inputl(buf, 64);
     EXPECT_EQ(buf, "Ho");

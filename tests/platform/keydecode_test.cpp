@@ -46,57 +46,57 @@ std::string esc(const std::string& s) { return "\x1b" + s; }
 const std::vector<seq_case> cases = {
     // Ordinary bytes.
     {"any", "aZ~ ", {'a', 'Z', '~', ' '}},
-    {"any", "\x7f", {key::Backspace}},
-    {"any", "\x08", {key::Backspace}},
-    {"any", "\r", {key::Enter}},
-    {"any", "\n", {key::CtrlEnter}},
-    {"any", "\t", {key::Tab}},
+    {"any", "\x7f", {key::backspace}},
+    {"any", "\x08", {key::backspace}},
+    {"any", "\r", {key::enter}},
+    {"any", "\n", {key::ctrl_enter}},
+    {"any", "\t", {key::tab}},
     {"any", "\x03\x10\x18\x0e\x01", {3, 16, 24, 14, 1}},
     {"any", std::string(1, '\0'), {X + 3}},  // Ctrl-Space never gives a bare 0
     // xterm / VTE / tmux cursor and editing keys, CSI and SS3.
-    {"xterm", esc("[A") + esc("[B") + esc("[C") + esc("[D"), {key::Up, key::Down, key::Right, key::Left}},
-    {"xterm", esc("OA") + esc("OB") + esc("OC") + esc("OD"), {key::Up, key::Down, key::Right, key::Left}},
-    {"xterm", esc("[H") + esc("[F") + esc("OH") + esc("OF"), {key::Home, key::End, key::Home, key::End}},
-    {"xterm", esc("[2~") + esc("[3~") + esc("[5~") + esc("[6~"), {key::Ins, key::Del, key::PgUp, key::PgDn}},
-    {"tmux", esc("[1~") + esc("[4~"), {key::Home, key::End}},
-    {"xterm", esc("OP") + esc("OQ") + esc("OR") + esc("OS"), {key::F(1), key::F(2), key::F(3), key::F(4)}},
+    {"xterm", esc("[A") + esc("[B") + esc("[C") + esc("[D"), {key::up, key::down, key::right, key::left}},
+    {"xterm", esc("OA") + esc("OB") + esc("OC") + esc("OD"), {key::up, key::down, key::right, key::left}},
+    {"xterm", esc("[H") + esc("[F") + esc("OH") + esc("OF"), {key::home, key::end, key::home, key::end}},
+    {"xterm", esc("[2~") + esc("[3~") + esc("[5~") + esc("[6~"), {key::ins, key::del, key::pgup, key::pgdn}},
+    {"tmux", esc("[1~") + esc("[4~"), {key::home, key::end}},
+    {"xterm", esc("OP") + esc("OQ") + esc("OR") + esc("OS"), {key::fn(1), key::fn(2), key::fn(3), key::fn(4)}},
     {"xterm", esc("[15~") + esc("[17~") + esc("[18~") + esc("[19~") + esc("[20~") + esc("[21~"),
-     {key::F(5), key::F(6), key::F(7), key::F(8), key::F(9), key::F(10)}},
+     {key::fn(5), key::fn(6), key::fn(7), key::fn(8), key::fn(9), key::fn(10)}},
     // Modifier parameters.
-    {"xterm", esc("[1;5A") + esc("[1;5B"), {key::CtrlUp, key::CtrlDown}},
-    {"xterm", esc("[1;3D") + esc("[1;3C"), {key::AltLeft, key::AltRight}},
+    {"xterm", esc("[1;5A") + esc("[1;5B"), {key::ctrl_up, key::ctrl_down}},
+    {"xterm", esc("[1;3D") + esc("[1;3C"), {key::alt_left, key::alt_right}},
     {"xterm", esc("[1;3P") + esc("[1;3Q") + esc("[1;3R") + esc("[1;3S"),
-     {key::AltF_(1), key::AltF_(2), key::AltF_(3), key::AltF_(4)}},
-    {"xterm", esc("[15;3~") + esc("[17;3~") + esc("[21;3~"), {key::AltF_(5), key::AltF_(6), key::AltF_(10)}},
-    {"xterm", esc("[1;9D"), {key::AltLeft}},                 // Meta counts as Alt
+     {key::alt_fn(1), key::alt_fn(2), key::alt_fn(3), key::alt_fn(4)}},
+    {"xterm", esc("[15;3~") + esc("[17;3~") + esc("[21;3~"), {key::alt_fn(5), key::alt_fn(6), key::alt_fn(10)}},
+    {"xterm", esc("[1;9D"), {key::alt_left}},                 // Meta counts as Alt
     {"xterm", esc("[1;7A"), {X + 0x98}},                     // Ctrl-Alt-Up: Alt wins
-    {"xterm", esc("[1;2A") + esc("[1;2P"), {key::Up, X + 0x54}},  // Shift-Up is Up; Shift-F1
+    {"xterm", esc("[1;2A") + esc("[1;2P"), {key::up, X + 0x54}},  // Shift-Up is Up; Shift-F1
     {"xterm", esc("[1;5C") + esc("[3;5~"), {X + 0x74, X + 0x93}},  // Ctrl-Right, Ctrl-Del
-    {"xterm", esc("O5A") + esc("O3P"), {key::CtrlUp, key::AltF_(1)}},  // old modifier form
+    {"xterm", esc("O5A") + esc("O3P"), {key::ctrl_up, key::alt_fn(1)}},  // old modifier form
     {"xterm", esc("[Z"), {X + 0x0F}},
-    {"kitty", esc("[120;3u") + esc("[27;3;105~"), {key::AltX, key::AltI}},
+    {"kitty", esc("[120;3u") + esc("[27;3;105~"), {key::alt_x, key::alt_i}},
     // Linux console.
     {"linux", esc("[[A") + esc("[[B") + esc("[[C") + esc("[[D") + esc("[[E"),
-     {key::F(1), key::F(2), key::F(3), key::F(4), key::F(5)}},
-    {"linux", esc("[1~") + esc("[4~") + esc("[2~") + esc("[3~"), {key::Home, key::End, key::Ins, key::Del}},
+     {key::fn(1), key::fn(2), key::fn(3), key::fn(4), key::fn(5)}},
+    {"linux", esc("[1~") + esc("[4~") + esc("[2~") + esc("[3~"), {key::home, key::end, key::ins, key::del}},
     {"linux", esc("[25~") + esc("[34~"), {X + 0x56, X + 0x5D}},  // Shift-F3, Shift-F10
     // rxvt.
-    {"rxvt", esc("[11~") + esc("[12~") + esc("[13~") + esc("[14~"), {key::F(1), key::F(2), key::F(3), key::F(4)}},
-    {"rxvt", esc("[7~") + esc("[8~"), {key::Home, key::End}},
-    {"rxvt", esc("Oa") + esc("Ob"), {key::CtrlUp, key::CtrlDown}},
-    {"rxvt", esc("[a") + esc("[7^") + esc("[2$"), {key::Up, X + 0x77, key::Ins}},
-    {"rxvt", esc("\x1b[D") + esc("\x1b[C"), {key::AltLeft, key::AltRight}},
-    {"rxvt", esc("\x1b[11~") + esc("\x1bOP"), {key::AltF_(1), key::AltF_(1)}},
+    {"rxvt", esc("[11~") + esc("[12~") + esc("[13~") + esc("[14~"), {key::fn(1), key::fn(2), key::fn(3), key::fn(4)}},
+    {"rxvt", esc("[7~") + esc("[8~"), {key::home, key::end}},
+    {"rxvt", esc("Oa") + esc("Ob"), {key::ctrl_up, key::ctrl_down}},
+    {"rxvt", esc("[a") + esc("[7^") + esc("[2$"), {key::up, X + 0x77, key::ins}},
+    {"rxvt", esc("\x1b[D") + esc("\x1b[C"), {key::alt_left, key::alt_right}},
+    {"rxvt", esc("\x1b[11~") + esc("\x1bOP"), {key::alt_fn(1), key::alt_fn(1)}},
     // Alt as an ESC prefix: the whole keyboard.
-    {"any", esc("x") + esc("X") + esc("i") + esc("="), {key::AltX, key::AltX, key::AltI, key::AltEq}},
+    {"any", esc("x") + esc("X") + esc("i") + esc("="), {key::alt_x, key::alt_x, key::alt_i, key::alt_eq}},
     {"any", esc("1") + esc("2") + esc("3") + esc("4") + esc("5"),
-     {key::AltDigit(1), key::AltDigit(2), key::AltDigit(3), key::AltDigit(4), key::AltDigit(5)}},
+     {key::alt_digit(1), key::alt_digit(2), key::alt_digit(3), key::alt_digit(4), key::alt_digit(5)}},
     {"any", esc("\x7f") + esc("\r"), {X + 0x0E, X + 0x1C}},
     // Lone Esc, and Esc before other keys.
-    {"any", esc(""), {key::Esc}},
-    {"any", esc("") + esc(""), {key::Esc, key::Esc}},
+    {"any", esc(""), {key::esc}},
+    {"any", esc("") + esc(""), {key::esc, key::esc}},
     {"any", esc("\x1b[A"), {X + 0x98}},
-    {"any", esc("O"), {key::AltO}},  // ESC O with nothing after it is Alt-O
+    {"any", esc("O"), {key::alt_o}},  // ESC O with nothing after it is Alt-O
     {"any", esc("["), {X + 0x1A}},   // ... and ESC [ is Alt-[
     // Unknown or malformed sequences are swallowed whole, never typed.
     {"xterm", esc("[99~") + "a", {'a'}},
@@ -138,9 +138,9 @@ TEST(keydecode, every_scan_code_of_the_key_table_is_reachable) {
     for (int n = 1; n <= 10; ++n) {
         std::string plain = n <= 4 ? esc(std::string("O") + char('P' + n - 1)) : esc(std::string("[") + fnum[n] + "~");
         std::string alt = n <= 4 ? esc(std::string("[1;3") + char('P' + n - 1)) : esc(std::string("[") + fnum[n] + ";3~");
-        EXPECT_EQ(decode(plain), keys{key::F(n)}) << "F" << n;
-        EXPECT_EQ(decode(alt), keys{key::AltF_(n)}) << "Alt-F" << n;
-        EXPECT_EQ(decode(esc(plain)), keys{key::AltF_(n)}) << "ESC-prefixed F" << n;
+        EXPECT_EQ(decode(plain), keys{key::fn(n)}) << "F" << n;
+        EXPECT_EQ(decode(alt), keys{key::alt_fn(n)}) << "Alt-F" << n;
+        EXPECT_EQ(decode(esc(plain)), keys{key::alt_fn(n)}) << "ESC-prefixed F" << n;
     }
 }
 
@@ -153,13 +153,13 @@ TEST(keydecode, lone_esc_waits_for_the_timeout_only) {
     d.feed("1;");
     EXPECT_FALSE(d.has_key());
     d.feed("5A");
-    EXPECT_EQ(d.take_key(), key::CtrlUp);
+    EXPECT_EQ(d.take_key(), key::ctrl_up);
     EXPECT_FALSE(d.holding());
     // A key right after Esc in another read, after the wait: two keys.
     d.feed("\x1b");
     d.time_passed();
     d.feed("x");
-    EXPECT_EQ(d.take_key(), key::Esc);
+    EXPECT_EQ(d.take_key(), key::esc);
     EXPECT_EQ(d.take_key(), 'x');
     EXPECT_EQ(d.take_key(), -1);
 }
@@ -168,7 +168,7 @@ TEST(keydecode, high_bytes_by_terminal_kind) {
     // A code page 437 terminal sends the character bytes themselves.
     EXPECT_EQ(decode("\x82\xb0\xdb", {.utf8 = false, .meta8 = false}), (keys{0x82, 0xB0, 0xDB}));
     // 8-bit meta: Alt-1 and Alt-= too.
-    EXPECT_EQ(decode("\xb1\xbd", {.utf8 = false, .meta8 = true}), (keys{key::AltDigit(1), key::AltEq}));
+    EXPECT_EQ(decode("\xb1\xbd", {.utf8 = false, .meta8 = true}), (keys{key::alt_digit(1), key::alt_eq}));
     // A UTF-8 character split across reads.
     key_decoder d;
     d.feed("\xe2");

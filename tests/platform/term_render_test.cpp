@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "color/colortab.h"
-#include "core/charset.h"
+#include "editor/charset.h"
 #include "core/editor.h"
 #include "platform/console.h"
 #include "platform/keydecode.h"
@@ -314,9 +314,9 @@ TEST(term_render, typing_one_character_costs_at_most_32_bytes) {
     sc.keys.on_present = [&] {
         sizes.push_back(r.render(screen_cells(), cursor_x(), cursor_y(), cursor_shape(), false).size());
     };
-    sc.keys.press(key::PgDn);
-    for (int i = 0; i < 12; ++i) sc.keys.press(key::Up);  // row 13
-    for (int i = 0; i < 39; ++i) sc.keys.press(key::Right);  // column 40
+    sc.keys.press(key::pgdn);
+    for (int i = 0; i < 12; ++i) sc.keys.press(key::up);  // row 13
+    for (int i = 0; i < 39; ++i) sc.keys.press(key::right);  // column 40
     sc.keys.type("abcdefgh");
     try {
         top();

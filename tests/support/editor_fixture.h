@@ -7,9 +7,10 @@
 #include <string>
 
 #include "color/colortab.h"
-#include "core/charset.h"
+#include "editor/charset.h"
 #include "core/editor.h"
-#include "core/startup.h"
+#include "core/pictures.h"
+#include "editor/settings.h"
 #include "platform/console.h"
 #include "platform/scripted.h"
 
@@ -18,25 +19,11 @@ inline std::string row_text(int y, int x = 1, int n = 80) {
     return screen_row_text(y).substr(static_cast<size_t>(x - 1), static_cast<size_t>(n));
 }
 
-inline void reset_editor_state() {
-    currow = currcol = 1;
-    insmode = 1;
-    changed = 0;
-    savefile.clear();
-    font_on = 0;
-    fsetnum = 0;
-    curfore = curback = 0;
-    color = {};
-    for (auto& h : heart) h.clear();
-    show_intro = 0;
-    default_dir.clear();
-}
-
 struct editor_test : ::testing::Test {
     scripted_console sc;
     scripted_backend& keys = sc.keys;
 
-    void SetUp() override { reset_editor_state(); }
+    void SetUp() override { reset_all_state(); }
 
     bool started = false;
 
@@ -68,13 +55,13 @@ struct editor_test : ::testing::Test {
     // Starts over as at program start, screen included.
     void restart() {
         console_reset();
-        reset_editor_state();
+        reset_all_state();
         started = false;
     }
     // Moves the cursor to (x, y) as the arrow keys would, from the key loop's
     // start at (1,2).
     void go(int x, int y) {
-        for (int i = 1; i < x; ++i) keys.press(key::Right);
-        for (int i = 2; i < y; ++i) keys.press(key::Down);
+        for (int i = 1; i < x; ++i) keys.press(key::right);
+        for (int i = 2; i < y; ++i) keys.press(key::down);
     }
 };

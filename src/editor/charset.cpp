@@ -1,7 +1,7 @@
-#include "core/charset.h"
+#include "editor/charset.h"
 
 #include "color/colortab.h"
-#include "core/editor.h"
+#include "editor/state.h"
 #include "platform/console.h"
 
 const charset_table set = {{

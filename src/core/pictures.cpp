@@ -1,27 +1,14 @@
-// Start-up settings, the intro and the goodbye screen.
-#include "core/startup.h"
+// The intro and the goodbye screen.
+#include "core/pictures.h"
 
 #include "core/logo.h"
-#include "ini/ini.h"
 #include "platform/console.h"
 
-int show_intro = 0;
-std::string default_dir = "*.*";
-
 namespace {
-constexpr const char* VERSION = "1.08";
 constexpr const char* RELEASE = "VALDRONE RELEASE '95";
-constexpr int WHITE = 15;
 }  // namespace
 
-void read_ini_junk() {
-    ini_ptr ini = open_ini("KATRO.INI", 0);
-    show_intro = ini_read_boolean(ini.get(), "KATRO", "Show Intro") ? 1 : 0;
-    // An absent entry empties the mask: the built-in "*.*" does not survive.
-    ini_read_string(ini.get(), "KATRO", "Default Dir", default_dir);
-    if (default_dir.size() > DEFAULT_DIR_MAX) default_dir.resize(DEFAULT_DIR_MAX);
-    close_ini(ini);
-}
+const char* katro_version() { return KATRO_VERSION; }
 
 void intro() {
     clrscr();
@@ -29,7 +16,7 @@ void intro() {
     for (int k = 0; k < 16; ++k) {
         textcolor(k);
         gotoxy(32, 8);
-        cprintf("KATRO! v%s", VERSION);
+        cprintf("KATRO! v%s", KATRO_VERSION);
         delay(75);
     }
     // The release line comes in letter by letter; each letter changes colour

@@ -1,6 +1,7 @@
-// Start-up settings, the intro and the goodbye screen.
+// The start-up settings of KATRO.INI, area [KATRO].
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 extern int show_intro;            // "Show Intro"
@@ -8,5 +9,4 @@ extern std::string default_dir;   // "Default Dir": the load commands' picker ma
 constexpr std::size_t DEFAULT_DIR_MAX = 200;
 
 void read_ini_junk();
-void intro();
-void goodbye();
+void reset_settings_state();

@@ -1,0 +1,20 @@
+#include "editor/settings.h"
+
+#include "ini/ini.h"
+
+int show_intro = 0;
+std::string default_dir = "*.*";
+
+void read_ini_junk() {
+    ini_ptr ini = open_ini("KATRO.INI", 0);
+    show_intro = ini_read_boolean(ini.get(), "KATRO", "Show Intro") ? 1 : 0;
+    // An absent entry empties the mask: the built-in "*.*" does not survive.
+    ini_read_string(ini.get(), "KATRO", "Default Dir", default_dir);
+    if (default_dir.size() > DEFAULT_DIR_MAX) default_dir.resize(DEFAULT_DIR_MAX);
+    close_ini(ini);
+}
+
+void reset_settings_state() {
+    show_intro = 0;
+    default_dir.clear();
+}

@@ -1,0 +1,45 @@
+#include "editor/state.h"
+
+#include "color/colortab.h"
+#include "editor/charset.h"
+#include "platform/console.h"
+
+int currow = 1;
+int currcol = 1;
+int insmode = 1;
+int changed = 0;
+std::string savefile;
+int font_on = 0;
+
+void setinsertkey() {
+    if (insmode == 1)
+        _setcursortype(1);
+    else if (insmode == 0)
+        _setcursortype(2);
+}
+
+void clear_prompt_rows() {
+    gotoxy(1, 24);
+    delline();
+    delline();
+    gotoxy(1, 24);
+}
+
+void show_font_mark() {
+    int x = wherex(), y = wherey();
+    gotoxy(9, 1);
+    textattr(LIGHTMAGENTA);
+    putch(font_on ? 'F' : ' ');
+    gotoxy(x, y);
+    textcolor(curfore);
+    textbackground(curback);
+}
+
+void reset_editor_state() {
+    currow = currcol = 1;
+    insmode = 1;
+    changed = 0;
+    savefile.clear();
+    font_on = 0;
+    fsetnum = 0;
+}

@@ -1,0 +1,31 @@
+// The editing state that every command reads: the cursor cache, the typing
+// mode, the drawing-changed flag, the current file and font mode, and the
+// status-line items that show them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The cursor cache. The names are crossed against their meaning, as they
+// always have been in this editor: currow holds the cursor COLUMN (wherex)
+// and currcol holds the cursor ROW (wherey).
+extern int currow;
+extern int currcol;
+
+extern int insmode;          // 1 overwrite, 0 insert
+extern int changed;          // 1 once the drawing may differ from the last saved file
+extern std::string savefile; // current file name, at most SAVEFILE_MAX characters
+constexpr std::size_t SAVEFILE_MAX = 80;
+extern int font_on;          // font typing mode
+
+// Sets the cursor shape from insmode: solid block for overwrite, underline
+// for insert.
+void setinsertkey();
+// Empties the prompt area: deletes row 24 twice, so rows 24 and 25 are
+// blank in the current attribute, and leaves the cursor at (1,24).
+void clear_prompt_rows();
+// Rewrites the font-mode mark at (9,1) from font_on.
+void show_font_mark();
+
+// Puts this state back as at program start.
+void reset_editor_state();
