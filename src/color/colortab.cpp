@@ -49,10 +49,8 @@ void refreshcolor() {
 }
 
 void ctrl_p() {
-    int c = getch();
-    if (c == 0) {
-        getch();
-    } else {
+    int c = read_key();
+    if (!key::is_ext(c)) {
         c = upcase(c);
         for (size_t n = 0; n < default_color.size(); ++n) {
             if (default_color_key[n] == c) {

@@ -99,11 +99,4 @@ std::string screen_row_text(int y);  // the 80 characters of a row
 // Sets the cells of a row directly (tests and fixtures).
 void set_cell(int x, int y, int ch, int attr);
 
-// ---- prompt-line operations
-int yn();
-int onek(const char* accepted);
-void input1(std::string& buf, int max, int keepcase, int retcol1);
-void inputl(std::string& buf, int max);
-void hit_a_key();
-int upcase(int c);
-std::string strip(const std::string& s);
+#include "platform/prompt.h"
