@@ -1,6 +1,7 @@
 #include "color/colortab.h"
 
 #include "editor/state.h"
+#include "editor/paths.h"
 #include "ini/ini.h"
 #include "platform/console.h"
 
@@ -18,7 +19,7 @@ std::string entry_name(const char* word, size_t n) { return std::string(word) + 
 }  // namespace
 
 void read_color() {
-    ini_ptr ini = open_ini("KATRO.INI", 0);
+    ini_ptr ini = open_ini(settings_file(), 0);
     for (size_t n = 0; n < color.size(); ++n) {
         int32_t v = ini_read_number(ini.get(), "KATRO", entry_name("COLOR", n));
         color[n] = static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
@@ -27,7 +28,7 @@ void read_color() {
 }
 
 void read_heart() {
-    ini_ptr ini = open_ini("KATRO.INI", 0);
+    ini_ptr ini = open_ini(settings_file(), 0);
     for (size_t n = 0; n < heart.size(); ++n) {
         std::string v;
         ini_read_string(ini.get(), "KATRO", entry_name("HEART", n), v);

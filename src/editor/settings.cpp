@@ -1,12 +1,13 @@
 #include "editor/settings.h"
 
+#include "editor/paths.h"
 #include "ini/ini.h"
 
 int show_intro = 0;
 std::string default_dir = "*.*";
 
 void read_ini_junk() {
-    ini_ptr ini = open_ini("KATRO.INI", 0);
+    ini_ptr ini = open_ini(settings_file(), 0);
     show_intro = ini_read_boolean(ini.get(), "KATRO", "Show Intro") ? 1 : 0;
     // An absent entry empties the mask: the built-in "*.*" does not survive.
     ini_read_string(ini.get(), "KATRO", "Default Dir", default_dir);
