@@ -257,6 +257,18 @@ TEST_F(console_test, GetchSplitsExtendedKeys) {
     EXPECT_EQ(keys.delays, std::vector<int>{75});
 }
 
+TEST_F(console_test, ReadKeyGivesWholeKeysAndPicksUpAScanCodeGetchHolds) {
+    keys.press({key::alt_s, 'a', key::F1, key::up});
+    EXPECT_EQ(read_key(), key::alt_s);
+    EXPECT_EQ(read_key(), 'a');
+    EXPECT_EQ(getch(), 0);             // half of F1 taken the old way
+    EXPECT_EQ(read_key(), key::F1);    // the rest comes back whole
+    EXPECT_EQ(read_key(), key::up);
+    EXPECT_EQ(now_ms(), 0);
+    delay(40);
+    EXPECT_EQ(now_ms(), 40);           // the scripted clock runs with the delays
+}
+
 // ---- prompt-line operations
 
 TEST_F(console_test, YnAnswers) {
