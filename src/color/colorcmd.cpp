@@ -1,7 +1,175 @@
-// Placeholder until the colour commands land: their keys do nothing.
+// The colour picker (Alt-A), the colour under the cursor (Alt-U) and the
+// global recolour (Alt-G).
 #include "color/colorcmd.h"
 
-void changecolor() {}
-void grabcolor() {}
-void globalchangecolor(std::span<const unsigned char>) {}
-void edit_colors() {}
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "color/colortab.h"
+#include "editor/charset.h"
+#include "editor/state.h"
+#include "platform/console.h"
+#include "platform/wstack.h"
+
+namespace {
+
+constexpr int ENTRY_ROW = 5;   // the entry numbers
+constexpr int ARROW_ROW = 6;   // the arrow under the selected entry
+constexpr int SET_ROW = 10;    // set 1; set n is on row n + 9
+constexpr int MARK_COL = 60;   // the set marker "<--"
+constexpr int BLACK_ON_BLACK = 16;
+constexpr size_t CANVAS_CELLS_BYTES = SCR_W * 24 * 2;  // rows 2..25
+
+// Column of entry n's number on row 5: two cells a number for 0..9, three
+// for 10..16.
+int entry_col(int n) { return n <= 10 ? 20 + 2 * n : 3 * n + 10; }
+
+int fore_of(int attr) { return attr & 15; }
+int back_of(int attr) { return (attr >> 4) & 7; }
+
+void draw_arrow(int sel, int ch) {
+    textattr(WHITE);
+    gotoxy(entry_col(sel), ARROW_ROW);
+    putch(ch);
+}
+
+void draw_mark(int setno, bool on) {
+    textattr(WHITE);
+    gotoxy(MARK_COL, SET_ROW + setno);
+    if (on) {
+        putch('<');
+        putch(196);
+        putch(196);
+    } else {
+        cputs("   ");
+    }
+}
+
+void draw_picker() {
+    textattr(WHITE);
+    gotoxy(13, 3);
+    cputs("Choose a Color, Left and Right Arrow Keys, Esc to Abort");
+    gotoxy(13, 4);
+    cputs("                           *  *  *  *  *  *          ");
+    for (int n = 0; n < 16; ++n) {
+        gotoxy(entry_col(n), ENTRY_ROW);
+        textattr(color[static_cast<size_t>(n)] & 0xFF);
+        cprintf("%d", n);
+        textattr(BLACK);
+        putch(' ');
+    }
+    gotoxy(entry_col(BLACK_ON_BLACK), ENTRY_ROW);
+    textattr(LIGHTGRAY << 4);
+    cputs("16");
+
+    textattr(WHITE);
+    gotoxy(16, 8);
+    cputs("Choose a Set, Up and Down Arrow Keys, Esc to Abort");
+    for (int s = 0; s < 15; ++s) {
+        const auto& c = set[static_cast<size_t>(s)];
+        textattr(s % 2 == 0 ? CYAN : LIGHTBLUE);
+        gotoxy(20, SET_ROW + s);
+        cprintf("Set %-2d :  %c  %c  %c  %c  %c  %c  %c  %c  %c  %c", s + 1, c[0], c[1], c[2], c[3],
+                c[4], c[5], c[6], c[7], c[8], c[9]);
+    }
+}
+
+}  // namespace
+
+int picker_preselect() {
+    if (curfore == 0 && curback == 0) return BLACK_ON_BLACK;
+    // The last entry of the colour wins; with none, the first entry.
+    int sel = 0;
+    for (int n = 0; n < 16; ++n) {
+        int c = color[static_cast<size_t>(n)];
+        if (fore_of(c) == curfore && back_of(c) == curback) sel = n;
+    }
+    return sel;
+}
+
+void changecolor() {
+    currow = wherex();
+    currcol = wherey();
+    int x = currow, y = currcol;
+    {
+        window_scope whole(1, 1, 80, 25);
+        textbackground(BLACK);
+        clrscr();
+        _setcursortype(0);
+        draw_picker();
+
+        int sel = picker_preselect();
+        int setno = fsetnum >= 0 && fsetnum < 15 ? fsetnum : 0;
+        draw_mark(setno, true);
+        draw_arrow(sel, 24);
+        for (;;) {
+            int k = read_key();
+            if (k == key::esc) break;
+            if (k == key::enter) {
+                if (sel == BLACK_ON_BLACK) {
+                    curfore = curback = 0;
+                } else {
+                    int c = color[static_cast<size_t>(sel)];
+                    curfore = fore_of(c);
+                    curback = back_of(c);
+                }
+                fsetnum = setno;
+                break;
+            }
+            if (k == key::right && sel < BLACK_ON_BLACK) {
+                draw_arrow(sel, ' ');
+                draw_arrow(++sel, 24);
+            } else if (k == key::left && sel > 0) {
+                draw_arrow(sel, ' ');
+                draw_arrow(--sel, 24);
+            } else if (k == key::up && setno > 0) {
+                draw_mark(setno, false);
+                draw_mark(--setno, true);
+            } else if (k == key::down && setno < 14) {
+                draw_mark(setno, false);
+                draw_mark(++setno, true);
+            }
+        }
+        whole.close();
+    }
+    gotoxy(x, y);
+    refreshcolor();
+    printfset(fsetnum + 1);
+    setinsertkey();
+}
+
+void grabcolor() {
+    std::array<unsigned char, 2> cell{};
+    gettext(currow, currcol, currow, currcol, cell);
+    curback = back_of(cell[1]);
+    curfore = fore_of(cell[1]);
+    textbackground(curback);
+    textcolor(curfore);
+    refreshcolor();
+}
+
+void globalchangecolor(std::span<const unsigned char> canvas) {
+    _setcursortype(0);
+    int x = wherex(), y = wherey();
+    gotoxy(1, 2);
+    int keepfore = curfore, keepback = curback;
+    const int to = (curback * 16 + curfore) & 0xFF;
+    grabcolor();  // the sample shows the colour being replaced meanwhile
+    const int from = curback * 16 + curfore;
+
+    // A blinking cell never matches: the target carries no blink bit. A
+    // snapshot shorter than the canvas rewrites the whole rows it holds.
+    constexpr size_t row_bytes = SCR_W * 2;
+    const size_t rows = std::min(canvas.size(), CANVAS_CELLS_BYTES) / row_bytes;
+    std::vector<unsigned char> cells(canvas.begin(), canvas.begin() + static_cast<long>(rows * row_bytes));
+    for (size_t i = 1; i < cells.size(); i += 2)
+        if (cells[i] == from) cells[i] = static_cast<unsigned char>(to);
+    if (rows > 0) puttext(1, 2, 80, 1 + static_cast<int>(rows), cells);
+
+    setinsertkey();
+    curfore = keepfore;
+    curback = keepback;
+    refreshcolor();
+    gotoxy(x, y);
+}

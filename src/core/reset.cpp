@@ -1,5 +1,6 @@
 // One reset for the state of every module, as at program start.
 #include "block/block.h"
+#include "color/colorcmd.h"
 #include "color/colortab.h"
 #include "core/editor.h"
 #include "editor/settings.h"
@@ -10,6 +11,7 @@ void reset_all_state() {
     reset_editor_state();
     reset_settings_state();
     reset_color_state();
+    reset_colorcmd_state();
     reset_block_state();
     reset_font_state();
 }

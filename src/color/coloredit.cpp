@@ -1,0 +1,150 @@
+// The colour editor (Alt-E): a page of the sixteen COLOR entries of
+// KATRO.INI, edited in memory and written back on Q.
+#include <string>
+
+#include "color/colorcmd.h"
+#include "color/colortab.h"
+#include "editor/state.h"
+#include "platform/console.h"
+#include "platform/wstack.h"
+
+namespace {
+
+color_ini_opener opener = nullptr;
+
+ini_ptr open_colors(uint32_t mode) { return opener ? opener(COLOR_INI, mode) : open_ini(COLOR_INI, mode); }
+
+std::string entry_name(int n) { return "COLOR[" + std::to_string(n) + "]"; }
+
+constexpr int PROMPT_ROW = 21;
+constexpr int VALUE_COL = 19;
+int entry_row(int n) { return 4 + n; }
+
+void show_value(int n, int attr) {
+    gotoxy(VALUE_COL, entry_row(n));
+    textattr(attr);
+    cprintf("%-3d", color[static_cast<size_t>(n)]);
+}
+
+void draw_page() {
+    textattr(WHITE);
+    gotoxy(1, 2);
+    cputs("KATRO Color Editor");
+    for (int n = 0; n < 16; ++n) {
+        textattr(WHITE);
+        gotoxy(1, entry_row(n));
+        if (n < 10)
+            cprintf("%d) COLOR[%d]     : ", n, n);
+        else
+            cprintf("%d) COLOR[%d] * : ", n, n);
+        show_value(n, color[static_cast<size_t>(n)] & 0xFF);
+    }
+    textattr(CYAN);
+    gotoxy(1, PROMPT_ROW);
+    cputs("Which Option [0-15, R=Reset, Q=Quit] : ");
+}
+
+// Shown until a key is pressed; nothing of the file has changed.
+void saving_failed() {
+    _setcursortype(0);
+    textattr(LIGHTRED);
+    gotoxy(1, 24);
+    cputs("Error Saving KATRO.INI!");
+    read_key();
+}
+
+// Writes all sixteen entries and commits them. False when the file could
+// not be written: it and its backup are then as they were.
+bool save_colors(ini_file* ini) {
+    if (!ini) return false;
+    bool stored = true;
+    for (int n = 0; n < 16 && stored; ++n)
+        stored = ini_write_number(ini, "KATRO", entry_name(n), color[static_cast<size_t>(n)]) == 1;
+    if (stored) {
+        int r = ini_write_changes(ini);
+        if (r == INI_COMMIT_WRITTEN || r == INI_COMMIT_NOTHING) return true;
+    }
+    // The failure has been reported; closing the handle must not try again
+    // behind the user's back, with a table that may be half written.
+    ini->dirty = false;
+    return false;
+}
+
+}  // namespace
+
+void set_color_ini_opener(color_ini_opener o) { opener = o; }
+void reset_colorcmd_state() { opener = nullptr; }
+
+int16_t step_entry(int16_t v, int k) {
+    int fore = v & 15, back = (v >> 4) & 7, blink = v & 128;
+    switch (k) {
+    case 'F': case 'f': fore = fore == 15 ? 0 : fore + 1; break;
+    case 'B': case 'b': back = back == 7 ? 0 : back + 1; break;
+    case 'T': case 't': blink ^= 128; break;
+    default: return v;
+    }
+    return static_cast<int16_t>(blink | back << 4 | fore);
+}
+
+void read_wwiv_ini_colors() {
+    ini_ptr ini = open_colors(INI_READ_COMMENTED);
+    // Without a handle the table in memory is kept rather than zeroed.
+    if (!ini) return;
+    for (size_t n = 0; n < color.size(); ++n) {
+        int32_t v = ini_read_number(ini.get(), "KATRO", entry_name(static_cast<int>(n)));
+        color[n] = static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
+    }
+    close_ini(ini);
+}
+
+void select_color(int n) {
+    if (n < 0 || n > 15) return;
+    auto& v = color[static_cast<size_t>(n)];
+    _setcursortype(0);
+    gotoxy(1, PROMPT_ROW);
+    textattr(CYAN);
+    clreol();
+    cputs("[F]oreground, [B]ackground, [T]winkle, [ENTER] = Done");
+    for (int f = 1; f <= 15; ++f) {
+        show_value(n, f);
+        delay(75);
+    }
+    for (;;) {
+        show_value(n, v & 0xFF);
+        int k = read_key();
+        if (k == key::enter) break;
+        v = step_entry(v, k);
+    }
+    textcolor(BLACK);
+}
+
+void edit_colors() {
+    // The page is a window of its own over whatever the caller shows.
+    window_scope page(1, 1, 80, 25);
+    read_wwiv_ini_colors();
+    ini_ptr ini = open_colors(INI_UNCOMMENT_ON_WRITE);
+    for (;;) {
+        setinsertkey();
+        textbackground(BLACK);
+        clrscr();
+        draw_page();
+        int k = read_key();
+        if (k == '1') {
+            putch('1');
+            int k2 = read_key();
+            if (k2 == key::enter)
+                select_color(1);
+            else if (k2 >= '0' && k2 <= '5')
+                select_color(10 + (k2 - '0'));
+        } else if (k >= '0' && k <= '9') {
+            select_color(k - '0');
+        } else if (k == 'R' || k == 'r') {
+            for (size_t n = 0; n < color.size(); ++n) color[n] = static_cast<int16_t>(default_color[n]);
+        } else if (k == 'Q' || k == 'q') {
+            if (!save_colors(ini.get())) saving_failed();
+            close_ini(ini);
+            break;
+        }
+    }
+    page.close();
+}
