@@ -61,8 +61,31 @@ def ini_with_color0(value):
 
 # The installed sample: COLOR[0] is light grey (7).
 colour_sample(7, "installed sample", intro=True)
+# The colour editor never writes the installed sample: Q writes a user copy
+# that starts as a copy of it.
+sample = open(os.path.join(share, "KATRO.INI"), "rb").read()
+s = Session(installed, run, env=env)
+try:
+    s.wait_for("Set 1 :", timeout=12)
+    s.keys("M-e")
+    s.wait_for("KATRO Color Editor")
+    s.keys("q")
+    s.wait_for("Set 1 :")
+    s.settle()
+    s.keys("M-x")
+    s.wait_for("Exit KATRO? [y/N]")
+    s.keys("y")
+    check(s.wait_exit() == 0, "exit status 0", s)
+finally:
+    s.close()
+user_ini = os.path.join(config, "katro", "KATRO.INI")
+check(open(os.path.join(share, "KATRO.INI"), "rb").read() == sample, "the installed sample is untouched")
+check(os.path.isfile(user_ini) and b"HEART[15]" in open(user_ini, "rb").read(),
+      "the colour editor wrote a whole user copy")
+os.remove(user_ini)
+
 # A user copy wins over it.
-os.makedirs(os.path.join(config, "katro"))
+os.makedirs(os.path.join(config, "katro"), exist_ok=True)
 open(os.path.join(config, "katro", "KATRO.INI"), "wb").write(ini_with_color0(14))
 colour_sample(14, "user copy")
 # A katro.ini in the current directory wins over both.

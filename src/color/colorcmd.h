@@ -34,9 +34,6 @@ void select_color(int n);
 // leaves it. The result is always 0..255.
 int16_t step_entry(int16_t v, int k);
 
-// The settings file the colour editor reads and writes back.
-constexpr const char* COLOR_INI = "KATRO.INI";
-
 // Test hook: how the colour editor gets its settings handles (open_ini when
 // unset). Lets a test withhold a handle, as when memory has run out.
 using color_ini_opener = ini_ptr (*)(const std::string& name, uint32_t mode);

@@ -4,6 +4,7 @@
 
 #include "color/colorcmd.h"
 #include "color/colortab.h"
+#include "editor/paths.h"
 #include "editor/state.h"
 #include "platform/console.h"
 #include "platform/wstack.h"
@@ -12,7 +13,20 @@ namespace {
 
 color_ini_opener opener = nullptr;
 
-ini_ptr open_colors(uint32_t mode) { return opener ? opener(COLOR_INI, mode) : open_ini(COLOR_INI, mode); }
+// The settings file is the one start-up read; changes go back to it, except
+// that the installed sample is never written: the user's copy starts as a
+// copy of it, so that nothing but the colours differs. No handle when no
+// place to write can be had.
+ini_ptr open_colors(uint32_t mode, bool for_writing) {
+    std::string name = settings_file();
+    if (for_writing) {
+        std::string target = settings_write_file();
+        if (target.empty()) return nullptr;
+        if (target != name && !exist(target)) copyfile(name, target);
+        name = target;
+    }
+    return opener ? opener(name, mode) : open_ini(name, mode);
+}
 
 std::string entry_name(int n) { return "COLOR[" + std::to_string(n) + "]"; }
 
@@ -87,7 +101,7 @@ int16_t step_entry(int16_t v, int k) {
 }
 
 void read_wwiv_ini_colors() {
-    ini_ptr ini = open_colors(INI_READ_COMMENTED);
+    ini_ptr ini = open_colors(INI_READ_COMMENTED, false);
     // Without a handle the table in memory is kept rather than zeroed.
     if (!ini) return;
     for (size_t n = 0; n < color.size(); ++n) {
@@ -122,7 +136,7 @@ void edit_colors() {
     // The page is a window of its own over whatever the caller shows.
     window_scope page(1, 1, 80, 25);
     read_wwiv_ini_colors();
-    ini_ptr ini = open_colors(INI_UNCOMMENT_ON_WRITE);
+    ini_ptr ini = open_colors(INI_UNCOMMENT_ON_WRITE, true);
     for (;;) {
         setinsertkey();
         textbackground(BLACK);
