@@ -58,7 +58,6 @@ void ring_bell() {
 }  // namespace
 
 void set_console_backend(console_backend* b) { backend = b; }
-console_backend* get_console_backend() { return backend; }
 
 void console_reset() {
     con = console_state{};
@@ -259,10 +258,6 @@ void outchar(int c) {
         }
         break;
     }
-}
-
-void outstr(const char* s) {
-    for (; *s; ++s) outchar(static_cast<unsigned char>(*s));
 }
 
 void backspace() {
