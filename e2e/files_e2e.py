@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # Screen files in the real binary: the whole Alt-S dialogue and the file
-# bytes, `katro FILE` at start, Alt-W on a menu file with three sections, a
-# save into a directory that cannot be written, and the emergency save on
-# SIGHUP loaded back to the same screen.
+# bytes, `katro FILE` at start, Alt-W on a menu file with three sections, and
+# the emergency save on SIGHUP loaded back to the same screen. (A save into a
+# directory that cannot be written: unwritable_e2e.py.)
 import os, signal, subprocess, time
 from katro_tmux import Session, check, e2e_args, shipped_ini
 
@@ -28,6 +28,13 @@ def wait_file(path, timeout=5.0):
             return read(path)
         time.sleep(0.05)
     raise AssertionError("no file " + path)
+
+def wait_gone(s, text, timeout=5.0):
+    end = time.time() + timeout
+    while text in s.capture():
+        if time.time() > end:
+            raise AssertionError("still showing %r; screen:\n%s" % (text, s.capture()))
+        time.sleep(0.05)
 
 def canvas(s):
     """Rows 2..25 of the screen as (char, fg, bg) cells."""
@@ -57,8 +64,8 @@ try:
     s.keys("w")
     got = wait_file(os.path.join(d, "out.msg"))
     check(got == b"\x030Hi\x03i!\x030\r\n\x030Yo\r\n", "heart-code bytes: %r" % got, s)
+    wait_gone(s, "Which Format")   # the screen is put back after the save
     s.wait_for("(3,2)")
-    check("Which Format" not in s.capture(), "the screen is put back after the save", s)
     check(s.rows()[1].startswith("Hi!") and s.rows()[2].startswith("Yo"), "drawing kept", s)
 
     # The same name again: the overwrite question, then ASCII.
@@ -107,50 +114,14 @@ try:
     s.wait_for("Current File: pic.msg")
     s.text("x")                   # an empty name after rubbing out: nothing saved
     s.keys("BSpace", "Enter")
-    s.settle()
-    check("Current File" not in s.capture(), "empty name ends the dialogue", s)
+    wait_gone(s, "Current File")  # an empty name ends the dialogue
+    check(s.rows()[1].startswith("Cyan text"), "the drawing is back", s)
+    s.keys("M-x")
+    s.wait_for("Exit KATRO? [y/N]")   # nothing was saved, nothing changed
+    s.keys("y")
+    check(s.wait_exit() == 0, "exit status 0", s)
 finally:
     s.close()
-
-# A directory nobody may write into (root is stopped by the immutable flag).
-d = os.path.join(work, "ro")
-prepare(d)
-locked = os.path.join(d, "locked")
-os.makedirs(locked)
-open(os.path.join(locked, "art.msg"), "wb").write(b"the old art\r\n")
-if os.geteuid() == 0:
-    can_lock = subprocess.run(["chattr", "+i", locked], capture_output=True).returncode == 0
-else:
-    os.chmod(locked, 0o555)
-    can_lock = True
-if can_lock:
-    s = Session(katro, d, args=["locked/art.msg"])
-    try:
-        s.wait_for("the old art")
-        s.text("NEW")
-        s.keys("M-s")
-        s.wait_for("Save 1 lines?")
-        s.keys("y")
-        s.wait_for("Save file as: locked/art.msg ?")
-        s.keys("y")
-        s.wait_for("Which Format")
-        s.keys("w")
-        s.wait_for("Error Saving File!")
-        s.keys("Space")
-        s.settle()
-        check("Error Saving File!" not in s.capture(), "one key puts the screen back", s)
-        check(read(os.path.join(locked, "art.msg")) == b"the old art\r\n", "the old file is untouched", s)
-        check(os.listdir(locked) == ["art.msg"], "no file left behind: %r" % os.listdir(locked), s)
-        s.keys("M-x")
-        s.wait_for("File Changed, Save it? [y/N]")   # the failed save left the drawing marked
-        s.keys("n")
-        check(s.wait_exit() == 0, "exit status 0", s)
-    finally:
-        s.close()
-        if os.geteuid() == 0:
-            subprocess.run(["chattr", "-i", locked])
-else:
-    print("files_e2e: cannot lock a directory here; the unwritable-directory check is skipped")
 
 # ---- Alt-W on a menu file with three sections
 d = os.path.join(work, "menu")
@@ -206,7 +177,7 @@ try:
     check(len(kids) == 1, "one katro under the pane shell: %r" % kids, s)
     os.kill(int(kids[0]), signal.SIGHUP)
     status = s.wait_exit()
-    check(status != 0, "a hang-up ends katro with a non-zero status (%d)" % status, s)
+    check(status == 128 + signal.SIGHUP, "a hang-up ends katro with status 129 (%d)" % status, s)
     check(read(os.path.join(d, "draw.msg")) == b"\x031old line\r\n", "the current file is not touched", s)
     saved = read(os.path.join(d, "draw.msg.save"))
     check(saved.count(b"\r\n") == 24, "all 24 rows: %r" % saved[:80], s)

@@ -29,6 +29,7 @@ struct keys_backend : console_backend {
     }
     bool key_waiting() override { return true; }
     void sleep_ms(int) override {}
+    long long now_ms() override { return 0; }
     void bell() override {}
     void present() override {}
     [[noreturn]] void end_program(int status) override { std::_Exit(status); }

@@ -1,20 +1,42 @@
 #!/usr/bin/env bash
 # Installs the Debian packages katro needs when they are missing.
-#   scripts/deps.sh build   - to build and run the editor
+#   scripts/deps.sh build   - to build and run the editor (the configure
+#                             step needs GoogleTest as well)
 #   scripts/deps.sh test    - also to run every test and the benchmark
 set -euo pipefail
-pkgs=(cmake ninja-build g++)
+pkgs=(cmake ninja-build g++ libgtest-dev googletest)
 if [ "${1:-build}" = test ]; then
-  pkgs+=(libgtest-dev googletest clang libclang-rt-14-dev libncurses-dev tmux locales python3)
+  pkgs+=(clang libncurses-dev tmux locales python3)
 fi
-need=()
-for p in "${pkgs[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
-done
-[ ${#need[@]} -eq 0 ] && exit 0
-echo "installing: ${need[*]}"
+
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update
-"${sudo[@]}" apt-get install -y --no-install-recommends "${need[@]}"
+updated=0
+
+install_missing() {
+  local need=() p
+  for p in "$@"; do
+    dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
+  done
+  [ ${#need[@]} -eq 0 ] && return 0
+  echo "installing: ${need[*]}"
+  if [ "$updated" -eq 0 ]; then
+    "${sudo[@]}" apt-get update
+    updated=1
+  fi
+  "${sudo[@]}" apt-get install -y --no-install-recommends "${need[@]}"
+}
+
+install_missing "${pkgs[@]}"
+
+if [ "${1:-build}" = test ]; then
+  # libFuzzer and the sanitizer runtimes come with the compiler-rt package of
+  # the clang that is installed (libclang-rt-14-dev for clang 14, ...).
+  major=$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)
+  if [ -z "$major" ]; then
+    echo "deps.sh: cannot tell the version of the installed clang" >&2
+    exit 1
+  fi
+  install_missing "libclang-rt-$major-dev"
+fi

@@ -59,7 +59,6 @@ void ring_bell() {
 }  // namespace
 
 void set_console_backend(console_backend* b) { backend = b; }
-console_backend* get_console_backend() { return backend; }
 
 void console_reset() {
     con = console_state{};
@@ -275,10 +274,6 @@ void outchar(int c) {
         }
         break;
     }
-}
-
-void outstr(const char* s) {
-    for (; *s; ++s) outchar(static_cast<unsigned char>(*s));
 }
 
 void backspace() {

@@ -42,7 +42,6 @@ struct console_backend {
 };
 
 void set_console_backend(console_backend* b);
-console_backend* get_console_backend();
 
 // Resets the model to its start state: blank light grey screen, window the
 // whole screen, _wscroll 1, attribute from the cell under the cursor.
@@ -82,7 +81,6 @@ extern int _wscroll;
 
 // ---- the standard output stream, which shows on the same screen
 void outchar(int c);
-void outstr(const char* s);
 void backspace();
 
 // ---- end of the program: goes through the back end

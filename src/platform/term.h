@@ -97,7 +97,6 @@ public:
     void set_hangup_hook(std::function<void()> hook) { hook_ = std::move(hook); }
     // Gives the terminal back now (also done on every way out).
     void restore();
-    bool utf8() const { return renderer_.caps().utf8; }
 
 private:
     friend std::unique_ptr<term_backend> term_open(const term_options&);

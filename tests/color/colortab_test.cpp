@@ -11,6 +11,10 @@ struct colour : editor_test {
 };
 
 TEST_F(colour, WithoutSettingsEverythingIsBlackOnBlack) {
+    for (size_t n = 0; n < 16; ++n) {  // what an earlier read might have left
+        color[n] = static_cast<int16_t>(n * 16 + 15);
+        heart[n] = "h";
+    }
     read_color();
     read_heart();
     for (size_t n = 0; n < 16; ++n) {

@@ -1,5 +1,6 @@
 // The key loop driven the way a user does: keys in, cells out.
 #include <string>
+#include <vector>
 
 #include "support/editor_fixture.h"
 
@@ -189,54 +190,46 @@ TEST_F(keyloop, CtrlUpAndDownStepOnBlackOnly) {
     curback = 3;
     keys.press(key::ctrl_up);
     EXPECT_EQ(run_top(), -1);
+    EXPECT_EQ(curfore, 14);  // not on a background other than black
+    EXPECT_EQ(cell_attr(12, 1), 14);
 }
 
-TEST_F(keyloop, AltLeftShiftsColumns) {
-    auto fill = [] {
+// The whole canvas shifts, every row; the cell that comes free is blank in
+// the current colour on black.
+TEST_F(keyloop, AltLeftAndAltRightShiftColumns) {
+    struct text_at { int x, y; std::string text; };
+    struct attr_at { int x, y, attr; };
+    struct c {
+        const char* what;
+        int x, y;  // where the cursor goes first
+        std::vector<int> keys;
+        std::vector<text_at> texts;
+        std::vector<attr_at> attrs;
+    };
+    for (const c& t : {
+             c{"Alt-Left in column 40: columns 2..40 one to the left", 40, 6, {key::alt_left},
+               {{1, 6, "234"}, {38, 6, "90 12"}, {40, 2, " "}}, {{40, 25, 11}}},
+             c{"Alt-Left in column 1: the whole row", 1, 6, {key::alt_left},
+               {{1, 6, "234"}, {78, 6, "90 "}, {80, 2, " "}}, {{80, 2, 11}}},
+             c{"Alt-Right in column 80: the whole row, old column 80 lost", 80, 2, {key::ctrl_up, key::alt_right},
+               {{1, 9, " 123"}, {80, 9, "9"}}, {{1, 9, 12}}},
+             c{"Alt-Right in column 1", 1, 2, {key::ctrl_up, key::alt_right}, {{1, 9, " 123"}}, {{1, 9, 12}}},
+         }) {
+        SCOPED_TRACE(t.what);
+        restart();
+        color[0] = 11;
         for (int y = 2; y <= 25; ++y)
             for (int x = 1; x <= 80; ++x) set_cell(x, y, '0' + x % 10, 0x20);
-    };
-    color[0] = 11;
-    fill();
-    go(40, 6);
-    keys.press(key::alt_left);
-    run_top();
-    EXPECT_EQ(row_text(6, 1, 3), "234");
-    EXPECT_EQ(row_text(6, 38, 5), "90 12");  // column 40 blank, right of it unchanged
-    EXPECT_EQ(cell_attr(40, 25), 11);        // curfore on black
-    EXPECT_EQ(cell_char(40, 2), ' ');
-    EXPECT_EQ(cursor_x(), 40);
-    EXPECT_EQ(cursor_shape(), 1);
-
-    fill();
-    keys.press(key::home).press(key::alt_left);
-    run_top();
-    EXPECT_EQ(row_text(6, 1, 3), "234");
-    EXPECT_EQ(row_text(6, 78, 3), "90 ");
-    EXPECT_EQ(cell_char(80, 2), ' ');
-    EXPECT_EQ(cursor_x(), 1);
-}
-
-TEST_F(keyloop, AltRightShiftsColumns) {
-    auto fill = [] {
-        for (int y = 2; y <= 25; ++y)
-            for (int x = 1; x <= 80; ++x) set_cell(x, y, '0' + x % 10, 0x20);
-    };
-    color[0] = 11;
-    fill();
-    keys.press({key::ctrl_up});  // curfore 12 on curback 0
-    keys.press({key::end, key::alt_right});
-    run_top();
-    EXPECT_EQ(row_text(9, 1, 4), " 123");
-    EXPECT_EQ(cell_attr(1, 9), 12);
-    EXPECT_EQ(cell_char(80, 9), '9');  // old column 79; old 80 lost
-
-    fill();
-    keys.press({key::home, key::alt_right});
-    run_top();
-    EXPECT_EQ(row_text(9, 1, 4), " 123");
-    EXPECT_EQ(cell_attr(1, 9), 12);
-    EXPECT_EQ(cursor_x(), 1);
+        go(t.x, t.y);
+        for (int k : t.keys) keys.press(k);
+        run_top();
+        for (const auto& w : t.texts)
+            EXPECT_EQ(row_text(w.y, w.x, static_cast<int>(w.text.size())), w.text) << w.x << "," << w.y;
+        for (const auto& w : t.attrs) EXPECT_EQ(cell_attr(w.x, w.y), w.attr) << w.x << "," << w.y;
+        EXPECT_EQ(cursor_x(), t.x);
+        EXPECT_EQ(cursor_y(), t.y);
+        EXPECT_EQ(cursor_shape(), 1);
+    }
 }
 
 TEST_F(keyloop, AltIAndAltYEditRows) {

@@ -74,6 +74,7 @@ TEST_F(startup, RevealStepsEndWithABlankCell) {
 
 TEST_F(startup, IntroPlaysAtStartOnlyWhenAsked) {
     temp_dir::write("KATRO.INI", "[KATRO]\r\nShow Intro = No\r\n");
+    show_intro = 1;
     read_ini_junk();
     EXPECT_EQ(show_intro, 0);
 }

@@ -208,21 +208,6 @@ TEST_F(commands, LoadTypedNameRebuildsTheStatusLine) {
     EXPECT_EQ(gettextattr(), 7);  // the drawing colour, not the file's last one
 }
 
-TEST_F(commands, LoadFailurePutsTheScreenBack) {
-    draw();
-    savefile = "before.msg";
-    auto before = screen();
-    keys.press(key::alt_l);
-    keys.type("nosuch.msg\r");
-    keys.type(" ");
-    run_top();
-    EXPECT_TRUE(shown.saw("Error Opening File nosuch.msg!"));
-    EXPECT_EQ(screen(), before);
-    EXPECT_EQ(savefile, "before.msg");
-    EXPECT_EQ(cursor_x(), 1);
-    EXPECT_EQ(cursor_y(), 3);
-}
-
 TEST_F(commands, QuestionMarkIsNoWildcard) {
     temp_dir::write("a.msg", "A");
     keys.press(key::alt_l);
@@ -261,18 +246,6 @@ TEST_F(commands, EmptyNameUsesTheDefaultDirMask) {
     EXPECT_EQ(row_text(2, 1, 9), "from art ");
 }
 
-TEST_F(commands, EscInThePickerPutsTheScreenBack) {
-    temp_dir::write("one.msg", "first");
-    draw();
-    auto before = screen();
-    keys.press(key::alt_l);
-    keys.type("*\r\x1b");
-    run_top();
-    EXPECT_TRUE(shown.saw(" one.msg"));
-    EXPECT_EQ(screen(), before);
-    EXPECT_TRUE(savefile.empty());
-}
-
 const std::string menu3 =
     "`1=main\r\nMAIN MENU\r\n"
     "`2=files\r\n\x03"
@@ -301,37 +274,42 @@ TEST_F(commands, MenuSectionPickedBecomesTheCurrentFile) {
     EXPECT_TRUE(shown.saw("Save file as: MENU2.MSG ? "));
 }
 
-TEST_F(commands, MenuPickListEscPutsTheScreenBack) {
+// Every way a load command can fail or be cancelled leaves the drawing,
+// the cursor and the current file as they were.
+TEST_F(commands, FailedOrCancelledLoadsPutTheScreenBack) {
+    struct c {
+        const char* what;
+        int command;
+        std::string typed;
+        std::vector<std::string> shown_on_the_way;
+    };
+    temp_dir::write("one.msg", "first");
     temp_dir::write("bbs.mnu", menu3);
-    draw();
-    savefile = "keep.msg";
-    auto before = screen();
-    keys.press(key::alt_w);
-    keys.type("bbs.mnu\r\x1b");
-    run_top();
-    EXPECT_EQ(screen(), before);
-    EXPECT_EQ(savefile, "keep.msg");
-}
-
-TEST_F(commands, MenuFileThatCannotBeOpened) {
-    draw();
-    auto before = screen();
-    keys.press(key::alt_w);
-    keys.type("none.mnu\r ");
-    run_top();
-    EXPECT_TRUE(shown.saw("Error Reading File!"));
-    EXPECT_TRUE(shown.saw("Error Opening File!"));
-    EXPECT_EQ(screen(), before);
-}
-
-TEST_F(commands, MenuFileWithoutSectionsLoadsNothing) {
     temp_dir::write("plain.mnu", "no sections here\r\n");
-    draw();
-    auto before = screen();
-    keys.press(key::alt_w);
-    keys.type("plain.mnu\r");
-    run_top();
-    EXPECT_EQ(screen(), before);
+    for (const c& t : {c{"a file that cannot be opened", key::alt_l, "nosuch.msg\r ", {"Error Opening File nosuch.msg!"}},
+                       c{"Esc in the file picker", key::alt_l, "*\r\x1b", {" one.msg"}},
+                       c{"Esc in the menu command's file picker", key::alt_w, "*\r\x1b", {" bbs.mnu"}},
+                       c{"Esc in the menu's pick list", key::alt_w, "bbs.mnu\r\x1b", {" MENU1.MSG "}},
+                       c{"a menu file that cannot be opened", key::alt_w, "none.mnu\r ",
+                         {"Error Reading File!", "Error Opening File!"}},
+                       c{"a menu file without sections", key::alt_w, "plain.mnu\r", {"WWIV Menu Filename:"}}}) {
+        SCOPED_TRACE(t.what);
+        restart();
+        standard_table();
+        shown.rows.clear();
+        draw();
+        savefile = "keep.msg";
+        auto before = screen();
+        keys.press(t.command);
+        keys.type(t.typed);
+        run_top();
+        for (const auto& text : t.shown_on_the_way) EXPECT_TRUE(shown.saw(text)) << text;
+        EXPECT_EQ(screen(), before);
+        EXPECT_EQ(savefile, "keep.msg");
+        EXPECT_EQ(cursor_x(), 1);
+        EXPECT_EQ(cursor_y(), 3);
+        EXPECT_TRUE(keys.keys.empty());
+    }
 }
 
 TEST_F(commands, OverlongSectionNameIsNotKeptAsTheCurrentFile) {

@@ -43,7 +43,7 @@ TEST_F(reader, ReadingRules) {
     const std::vector<read_case> cases = {
         {"CR is dropped wherever it stands", "A\rB\r\r\nC", "AB", "C"},
         {"Ctrl-Z ends the file", "AB\x1a" "CD\r\nEF", "AB  ", "    "},
-        {"a tab is seven spaces", "\tX\t", "       X       |", "|"},
+        {"a tab is seven spaces", "\tX\tY", "       X       Y ", " "},
         {"an empty line makes no row", "A\r\n\r\n\r\nB", "A", "B"},
         {"an 80-character line and its line end make one row", std::string(80, 'x') + "\r\nZ",
          std::string(80, 'x'), "Z"},
@@ -60,18 +60,10 @@ TEST_F(reader, ReadingRules) {
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.what);
         console_reset();
-        std::string expect2 = tc.row2, expect3 = tc.row3;
-        // '|' marks the end of what is checked on a row
         temp_dir::write("r.txt", tc.bytes);
         ASSERT_EQ(loadfile2("r.txt"), 0);
-        auto strip_bar = [](std::string s) {
-            if (!s.empty() && s.back() == '|') s.pop_back();
-            return s;
-        };
-        expect2 = strip_bar(expect2);
-        expect3 = strip_bar(expect3);
-        EXPECT_EQ(row(2, static_cast<int>(expect2.size())), expect2);
-        EXPECT_EQ(row(3, static_cast<int>(expect3.size())), expect3);
+        EXPECT_EQ(row(2, static_cast<int>(tc.row2.size())), tc.row2);
+        EXPECT_EQ(row(3, static_cast<int>(tc.row3.size())), tc.row3);
     }
 }
 
@@ -253,12 +245,13 @@ TEST_F(reader, MissingSectionLeavesTheScreenAlone) {
     temp_dir::write("m.mnu", menu);
     temp_dir::write("plain.txt", "no sections\r\n");
     set_cell(3, 3, 'k', 0x21);
+    keys.type("z");  // no message waits for this key
     for (auto [name, n] : std::vector<std::pair<std::string, int>>{{"m.mnu", 3}, {"m.mnu", -1}, {"plain.txt", 0}}) {
         EXPECT_EQ(loadwwivfile2(name, n), 1);
         EXPECT_EQ(cell_char(3, 3), 'k');
         EXPECT_EQ(cell_attr(3, 3), 0x21);
+        EXPECT_EQ(keys.keys.size(), 1u) << name << " " << n;
     }
-    EXPECT_TRUE(keys.keys.empty());
 }
 
 TEST_F(reader, MenuFileThatCannotBeOpenedOrRead) {

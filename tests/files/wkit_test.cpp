@@ -130,10 +130,11 @@ TEST_F(wkit, FilePickerMaskForms) {
 
 TEST_F(wkit, FilePickerOnADirectoryThatCannotBeListed) {
     auto before = screen_cells();
+    keys.type("z");  // nothing waits for this key
     EXPECT_EQ(picker("nosuch/*.*"), "");
     EXPECT_EQ(_werrno, W_NODIR);
     EXPECT_EQ(screen_cells(), before);
-    EXPECT_TRUE(keys.keys.empty());
+    EXPECT_EQ(keys.keys.size(), 1u);
     EXPECT_TRUE(frames.empty());
 }
 

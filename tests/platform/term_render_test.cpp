@@ -2,6 +2,7 @@
 // small terminal emulator and by their count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -34,8 +35,11 @@ void put(cells& c, int x, int y, int ch, int attr) {
     c[i + 1] = static_cast<unsigned char>(attr);
 }
 
-// An 80 x 25 terminal with autowrap off that understands what the renderer
-// may send; anything else fails the test. Colours are kept as DOS numbers.
+// An 80 x 25 terminal that understands what the renderer may send; anything
+// else fails the test. Colours are kept as DOS numbers. Like a terminal it
+// starts with autowrap on, and (as one without the deferred-wrap quirk) a
+// character written in column 80 then moves the cursor to the next row, and
+// on row 25 scrolls the screen up.
 struct emulator {
     struct cell {
         int ch = ' ', attr = 7;
@@ -45,6 +49,7 @@ struct emulator {
     bool visible = true;
     int shape = 0;
     bool utf8, bce;
+    bool autowrap = true;
     bool scrolled = false;
     int last = ' ';
     static constexpr std::array<int, 8> pc = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -58,7 +63,21 @@ struct emulator {
         scr[(y - 1) * SCR_W + x - 1] = {ch, attr};
         // Like tmux, repeat only a plain ASCII character.
         last = ch > ' ' && ch < 0x7F ? ch : -1;
-        if (x < SCR_W) ++x;
+        if (x < SCR_W) {
+            ++x;
+        } else if (autowrap) {
+            x = 1;
+            line_feed();
+        }
+    }
+    void line_feed() {
+        if (y < SCR_H) {
+            ++y;
+            return;
+        }
+        std::copy(scr.begin() + SCR_W, scr.end(), scr.begin());
+        std::fill(scr.end() - SCR_W, scr.end(), cell{' ', bce ? (attr & 0x70) | 7 : 7});
+        scrolled = true;
     }
     void erase(int from, int to) {
         for (int i = from; i <= to; ++i) scr[(y - 1) * SCR_W + i - 1] = {' ', bce ? (attr & 0x70) | 7 : 7};
@@ -100,6 +119,7 @@ struct emulator {
                 auto p = [&](std::size_t k, int def) { return k < ps.size() && ps[k] >= 0 ? ps[k] : def; };
                 if (priv) {
                     if (p(0, 0) == 25) visible = f == 'h';
+                    else if (p(0, 0) == 7) autowrap = f == 'h';
                     else EXPECT_TRUE(p(0, 0) == 7 || p(0, 0) == 1049) << "private mode " << p(0, 0);
                 } else if (!inter.empty()) {
                     EXPECT_EQ(f, 'q');
@@ -132,8 +152,7 @@ struct emulator {
             }
             if (c == '\r') x = 1;
             else if (c == '\n') {
-                if (y == SCR_H) scrolled = true;
-                else ++y;
+                line_feed();
             } else if (c == '\b') {
                 if (x > 1) --x;
             } else if ((c < 0x20 || c == 0x7f) && (utf8 || acts(c))) {
@@ -183,6 +202,7 @@ TEST(term_render, random_frames_play_back_exactly) {
         caps.bold_bright = !caps.utf8 && caps.rep;
         term_renderer r(caps);
         emulator e(caps.utf8, caps.bce);
+        e.play(r.enter_bytes());
         std::mt19937 rng(capset);
         cells c = blank_screen();
         for (int frame = 0; frame < 300; ++frame) {
@@ -274,6 +294,7 @@ TEST(term_render, glyphs_as_utf8_or_code_page_437) {
     std::string out = term_renderer({.utf8 = false}).render(k, 1, 2, 0, true);
     EXPECT_NE(out.find("*#o#!<"), std::string::npos);
     emulator e(false, false);
+    e.play(term_renderer({.utf8 = false}).enter_bytes());
     e.play(out);  // fails on any control byte but CR, LF and BS used as moves
     EXPECT_EQ(e.scr[0].ch, '*');
 }
@@ -281,6 +302,7 @@ TEST(term_render, glyphs_as_utf8_or_code_page_437) {
 TEST(term_render, bottom_right_cell_never_scrolls) {
     term_renderer r({.utf8 = true, .bce = true});
     emulator e(true, true);
+    e.play(r.enter_bytes());
     cells c = blank_screen();
     e.play(r.render(c, 1, 1, 1, true));
     put(c, 80, 25, '#', 0x4E);
