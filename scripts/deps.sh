@@ -6,7 +6,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ libgtest-dev googletest)
 if [ "${1:-build}" = test ]; then
-  pkgs+=(clang libncurses-dev tmux locales python3)
+  pkgs+=(clang libncurses-dev tmux locales python3 man-db)
 fi
 
 sudo=()
