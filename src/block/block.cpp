@@ -145,6 +145,7 @@ void block_edit() {
     window_scope canvas(1, CANVAS_TOP, SCR_W, SCR_H);
     canvas_snap background{};
     take_canvas(background);
+    const canvas_snap before = background;
 
     // The first corner; a cursor off the canvas is brought onto it.
     int x = std::clamp(wherex(), 1, SCR_W), y = std::clamp(wherey(), CANVAS_TOP, SCR_H);
@@ -193,10 +194,16 @@ void block_edit() {
         }
     }
     setinsertkey();
-    if (kept)
-        canvas.keep();
-    else
+    if (!kept) {
         canvas.close();
+        return;
+    }
+    canvas.keep();
+    // A drawing changed by a block is a changed drawing: the exit question
+    // and the emergency save must not take it for the saved one.
+    canvas_snap now{};
+    take_canvas(now);
+    if (now != before) changed = 1;
 }
 
 void reset_block_state() {}

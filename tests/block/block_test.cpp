@@ -216,7 +216,7 @@ TEST_F(block, MoveLeavesWhiteOnBlackBehindAndEscPutsTheCanvasBack) {
     keys.press({key::F1, 'x', ' ', 's', key::enter});
     run_top();
     EXPECT_EQ(canvas_diff(moved), "");
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(changed, 1);
     EXPECT_EQ(cursor_shape(), 1);
 }
 
@@ -271,7 +271,7 @@ TEST_F(block, CopyStampsAndEscRemovesEveryStamp) {
     paste(want, start, 5, 3, 9, 5, 15, 9);
     paste(want, start, 5, 3, 9, 5, 35, 9);
     EXPECT_EQ(canvas_diff(want), "");
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(changed, 1);
 
     // A copy moved over its own stamps carries the first cells, and ESC
     // takes every stamp away.
@@ -324,6 +324,41 @@ TEST_F(block, DeleteLeavesWhiteOnBlackWhateverTheColour) {
     screen want = start;
     blank(want, 72, 6, 80, 8);
     EXPECT_EQ(canvas_diff(want), "");
+    EXPECT_EQ(changed, 1);
+}
+
+TEST_F(block, OnlyAChangedCanvasMarksTheDrawingChanged) {
+    struct change_case {
+        const char* what;
+        std::vector<int> press;  // after marking (10,10)-(12,11)
+        int changed;
+    };
+    const change_case cases[] = {
+        {"move, Enter in place", {'m', key::right, key::left, key::enter}, 0},
+        {"move, Enter elsewhere", {'m', key::right, key::enter}, 1},
+        {"move, ESC", {'m', key::right, key::esc}, 0},
+        {"copy, Enter in place", {'c', key::enter}, 0},
+        {"copy, stamp, ESC", {'c', key::down, 's', key::esc}, 0},
+        {"delete", {'d'}, 1},
+        {"box", {'b', 's'}, 1},
+        {"fill", {'f', 'x'}, 1},
+    };
+    for (const change_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        draw_pattern();
+        mark(10, 10, 12, 11);
+        for (int k : c.press) keys.press(k);
+        run_top();
+        EXPECT_EQ(changed, c.changed);
+    }
+    // A block of blanks deleted is no change.
+    restart();
+    for (int y = 2; y <= 25; ++y)
+        for (int x = 1; x <= 80; ++x) set_cell(x, y, ' ', WHITE);
+    mark(10, 10, 12, 11);
+    keys.press('d');
+    run_top();
     EXPECT_EQ(changed, 0);
 }
 
