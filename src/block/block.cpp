@@ -18,6 +18,11 @@ struct rect {
     bool operator==(const rect&) const = default;
 };
 
+bool on_canvas(const rect& r) {
+    return r.left >= 1 && r.left <= r.right && r.right <= SCR_W && r.top >= CANVAS_TOP && r.top <= r.bottom &&
+           r.bottom <= SCR_H;
+}
+
 void take_canvas(canvas_snap& s) { gettext(1, CANVAS_TOP, SCR_W, SCR_H, s); }
 
 // Puts the background back over one rectangle of the canvas. The rest of
@@ -73,6 +78,11 @@ void block_prompt(const char* text, int bracket) {
 }
 
 void deleteblock(int top, int left, int bottom, int right) {
+    // Only what lies on the screen is blanked.
+    top = std::max(top, 1);
+    left = std::max(left, 1);
+    bottom = std::min(bottom, SCR_H);
+    right = std::min(right, SCR_W);
     textattr(WHITE);
     _setcursortype(0);
     // Column 80 must not carry the cursor onto the next row.
@@ -87,6 +97,7 @@ void deleteblock(int top, int left, int bottom, int right) {
 }
 
 int moveblock(int top, int left, int bottom, int right, canvas_snap& background) {
+    if (!on_canvas(rect{top, left, bottom, right})) return 0;
     window_scope undo(1, CANVAS_TOP, SCR_W, SCR_H);
     carried block(rect{top, left, bottom, right});
     deleteblock(top, left, bottom, right);
@@ -113,6 +124,7 @@ int moveblock(int top, int left, int bottom, int right, canvas_snap& background)
 }
 
 int copyblock(int top, int left, int bottom, int right, canvas_snap& background) {
+    if (!on_canvas(rect{top, left, bottom, right})) return 0;
     window_scope undo(1, CANVAS_TOP, SCR_W, SCR_H);
     // The copy starts on top of the marked block, which is part of the
     // background and stays where it is.

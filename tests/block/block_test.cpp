@@ -372,6 +372,11 @@ TEST_F(block, DeleteAsFontTypingCallsIt) {
     screen want = start;
     blank(want, 75, 24, 80, 25);
     EXPECT_EQ(canvas_diff(want), "");
+    // A glyph reaching past the screen's edge: only its part on the screen.
+    _wscroll = 0;
+    deleteblock(20, 78, 27, 84);
+    blank(want, 78, 20, 80, 25);
+    EXPECT_EQ(canvas_diff(want), "");
 }
 
 }  // namespace
