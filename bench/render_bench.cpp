@@ -31,6 +31,7 @@
 #include "platform/keydecode.h"
 #include "platform/scripted.h"
 #include "platform/term.h"
+#include "block_bench.h"
 #include "curses_draw.h"
 
 namespace {
@@ -281,6 +282,8 @@ int main(int, char** argv) {
     }
     if (!curses_has_wide())
         std::printf("    (UTF-8 ncurses rows need the wide ncurses library: configure with -DCURSES_NEED_WIDE=TRUE)\n");
+
+    block_move_bench();
 
     std::printf("\n(d) CPU time per key, key loop dispatch + render (target well under 1 ms)\n");
     {

@@ -1,13 +1,221 @@
-// Placeholder until the block commands land: Alt-B does nothing.
+// The block command: marking, the BLOCK menu, and moving, copying and
+// deleting the marked block. Box and fill are in boxfill.cpp.
 #include "block/block.h"
 
-#include "platform/console.h"
+#include <algorithm>
+#include <cstddef>
+#include <span>
 
-void block_edit() {}
+#include "editor/cursor.h"
+#include "editor/state.h"
+#include "font/font.h"
+#include "platform/wstack.h"
+
+namespace {
+
+struct rect {
+    int top, left, bottom, right;
+    bool operator==(const rect&) const = default;
+};
+
+bool on_canvas(const rect& r) {
+    return r.left >= 1 && r.left <= r.right && r.right <= SCR_W && r.top >= CANVAS_TOP && r.top <= r.bottom &&
+           r.bottom <= SCR_H;
+}
+
+void take_canvas(canvas_snap& s) { gettext(1, CANVAS_TOP, SCR_W, SCR_H, s); }
+
+// Puts the background back over one rectangle of the canvas. The rest of
+// the canvas already shows it while a block is carried, so one rectangle is
+// all that a step has to mend.
+void put_background(const canvas_snap& bg, const rect& r) {
+    const std::size_t n = static_cast<std::size_t>(r.right - r.left + 1) * 2;
+    for (int y = r.top; y <= r.bottom; ++y) {
+        std::size_t at = (static_cast<std::size_t>(y - CANVAS_TOP) * SCR_W + static_cast<std::size_t>(r.left - 1)) * 2;
+        puttext(r.left, y, r.right, y, std::span<const unsigned char>(bg).subspan(at, n));
+    }
+}
+
+// The cells being moved or copied, and where they are drawn now.
+struct carried {
+    canvas_snap cells{};  // the block fits the canvas
+    rect at;
+
+    explicit carried(const rect& r) : at(r) { gettext(r.left, r.top, r.right, r.bottom, cells); }
+    void draw() const { puttext(at.left, at.top, at.right, at.bottom, cells); }
+
+    // A cursor key moves the cells, keeping them on the canvas: the
+    // background goes back over the old place, the cells onto the new one.
+    // Returns false for any other key.
+    bool follow(int k, const canvas_snap& bg) {
+        rect to = at;
+        if (!canvas_move(k, to.left, to.top, to.right, to.bottom)) return false;
+        if (to == at) return true;
+        put_background(bg, at);
+        at = to;
+        draw();
+        return true;
+    }
+};
+
+// Hides the cursor over the canvas while a block is carried: it waits at the
+// place the marking ended.
+void park_hidden() {
+    _setcursortype(0);
+    gotoxy(currow, currcol);
+}
+
+}  // namespace
+
+void block_prompt(const char* text, int bracket) {
+    gotoxy(1, 1);
+    textattr(WHITE);
+    clreol();
+    for (const char* p = text; *p; ++p) {
+        textattr(*p == '[' || *p == ']' ? bracket : WHITE);
+        putch(static_cast<unsigned char>(*p));
+    }
+}
 
 void deleteblock(int top, int left, int bottom, int right) {
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) set_cell(x, y, ' ', WHITE);
+    // Only what lies on the screen is blanked.
+    top = std::max(top, 1);
+    left = std::max(left, 1);
+    bottom = std::min(bottom, SCR_H);
+    right = std::min(right, SCR_W);
+    textattr(WHITE);
+    _setcursortype(0);
+    // Column 80 must not carry the cursor onto the next row.
+    const int scroll = _wscroll;
+    _wscroll = 0;
+    for (int y = top; y <= bottom; ++y) {
+        gotoxy(left, y);
+        for (int x = left; x <= right; ++x) putch(' ');
+    }
+    _wscroll = scroll;
+    setinsertkey();
+}
+
+int moveblock(int top, int left, int bottom, int right, canvas_snap& background) {
+    if (!on_canvas(rect{top, left, bottom, right})) return 0;
+    window_scope undo(1, CANVAS_TOP, SCR_W, SCR_H);
+    carried block(rect{top, left, bottom, right});
+    deleteblock(top, left, bottom, right);
+    take_canvas(background);  // the canvas without the block
+    block.draw();
+    block_prompt("MOVE BLOCK: [ENTER], [ESC]. ", RED);
+    park_hidden();
+    int kept = 0;
+    for (;;) {
+        int k = read_key();
+        if (block.follow(k, background) || key::is_ext(k)) continue;
+        if (k == key::esc) break;
+        if (k == key::enter) {
+            kept = 1;
+            break;
+        }
+    }
+    if (kept)
+        undo.keep();
+    else
+        undo.close();
+    setinsertkey();
+    return kept;
+}
+
+int copyblock(int top, int left, int bottom, int right, canvas_snap& background) {
+    if (!on_canvas(rect{top, left, bottom, right})) return 0;
+    window_scope undo(1, CANVAS_TOP, SCR_W, SCR_H);
+    // The copy starts on top of the marked block, which is part of the
+    // background and stays where it is.
+    carried copy(rect{top, left, bottom, right});
+    block_prompt("COPY BLOCK: [S]tamp, [ENTER], [ESC]. ", LIGHTBLUE);
+    park_hidden();
+    int kept = 0;
+    for (;;) {
+        int k = read_key();
+        if (copy.follow(k, background) || key::is_ext(k)) continue;
+        if (k == 'S' || k == 's') {
+            copy.draw();
+            take_canvas(background);  // this copy stays when the copy moves on
+        } else if (k == key::esc) {
+            break;
+        } else if (k == key::enter) {
+            kept = 1;
+            break;
+        }
+    }
+    if (kept)
+        undo.keep();
+    else
+        undo.close();
+    setinsertkey();
+    return kept;
+}
+
+void block_edit() {
+    window_scope canvas(1, CANVAS_TOP, SCR_W, SCR_H);
+    canvas_snap background{};
+    take_canvas(background);
+    const canvas_snap before = background;
+
+    // The first corner; a cursor off the canvas is brought onto it.
+    int x = std::clamp(wherex(), 1, SCR_W), y = std::clamp(wherey(), CANVAS_TOP, SCR_H);
+    const int x0 = x, y0 = y;
+    currow = x;
+    currcol = y;
+    block_prompt("MARK: Move to Lower-Right corner and press [SPACE]. [ESC] Aborts", LIGHTBLUE);
+    gotoxy(x, y);
+    for (;;) {
+        currow = x;
+        currcol = y;
+        int k = read_key();
+        if (canvas_move(k, x, y)) {
+            gotoxy(x, y);
+            continue;
+        }
+        if (k == key::esc) {
+            canvas.close();
+            return;
+        }
+        if (k == ' ') break;
+    }
+
+    // The corners in either order make the same block.
+    const rect b{std::min(y0, y), std::min(x0, x), std::max(y0, y), std::max(x0, x)};
+    _setcursortype(0);
+    block_prompt("BLOCK: [M]ove, [C]opy, [B]ox, [F]ill, f[O]nt, [D]elete, [Q]uit. ", RED);
+    gotoxy(currow, currcol);
+    int kept = 0;
+    for (bool done = false; !done;) {
+        int k = read_key();
+        if (key::is_ext(k)) continue;
+        done = true;
+        switch (upcase(k)) {
+        case 'M': kept = moveblock(b.top, b.left, b.bottom, b.right, background); break;
+        case 'C': kept = copyblock(b.top, b.left, b.bottom, b.right, background); break;
+        case 'B': kept = makebox(b.top, b.left, b.bottom, b.right); break;
+        case 'F': kept = fillblock(b.top, b.left, b.bottom, b.right); break;
+        case 'O': fontblock(b.top, b.left, b.bottom, b.right); break;
+        case 'D':
+            deleteblock(b.top, b.left, b.bottom, b.right);
+            kept = 1;
+            break;
+        case 'Q': break;
+        default: done = false; break;
+        }
+    }
+    setinsertkey();
+    if (!kept) {
+        canvas.close();
+        return;
+    }
+    canvas.keep();
+    // A drawing changed by a block is a changed drawing: the exit question
+    // and the emergency save must not take it for the saved one.
+    canvas_snap now{};
+    take_canvas(now);
+    if (now != before) changed = 1;
 }
 
 void reset_block_state() {}

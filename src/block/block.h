@@ -1,11 +1,39 @@
 // Block commands: marking a rectangle of the canvas, then moving, copying,
 // boxing, filling, deleting it or capturing it as a font glyph.
+//
+// A block is four 1-based screen coordinates, inclusive: top row, left
+// column, bottom row, right column, always on the canvas (rows 2..25) with
+// top <= bottom and left <= right.
 #pragma once
 
+#include <array>
+
+#include "platform/console.h"
+
+// A copy of the canvas, screen rows 2..25, two bytes a cell.
+constexpr int CANVAS_TOP = 2;
+using canvas_snap = std::array<unsigned char, SCR_W * (SCR_H - CANVAS_TOP + 1) * 2>;
+
 // The whole command (Alt-B), from marking to the end of the chosen
-// operation. Works under a copy of row 1 that the caller puts back.
+// operation. Works under a copy of row 1 that the caller puts back; the
+// canvas itself is under a window for the length of the command, so that
+// what the command has not finished never counts as the drawing.
 void block_edit();
-// Blanks the block (1-based, inclusive) in white on black.
+// Blanks the block in white on black.
 void deleteblock(int top, int left, int bottom, int right);
+// Move and copy follow the cursor keys over `background` (the canvas without
+// what is being carried), which they take again as they go. 1 when Enter
+// left the result on the canvas, 0 when ESC put the canvas back.
+int moveblock(int top, int left, int bottom, int right, canvas_snap& background);
+int copyblock(int top, int left, int bottom, int right, canvas_snap& background);
+// A frame along the block's edge in one of six styles, and a fill of the
+// whole block with one character, both in the drawing colour. 1 when drawn,
+// 0 when the prompt was left without drawing.
+int makebox(int top, int left, int bottom, int right);
+int fillblock(int top, int left, int bottom, int right);
+
+// Writes a block prompt on row 1: the row cleared in white on black, the
+// text in white with its brackets in `bracket`.
+void block_prompt(const char* text, int bracket);
 
 void reset_block_state();

@@ -1,0 +1,82 @@
+// Box and fill: two choices of the BLOCK menu that draw on the marked block
+// in place, in the drawing colour.
+#include <algorithm>
+
+#include "block/block.h"
+#include "color/colortab.h"
+#include "editor/charset.h"
+#include "editor/state.h"
+#include "platform/wstack.h"
+
+namespace {
+
+// The drawing colour without the blink bit.
+int draw_attr() { return (curback & 7) * 16 + (curfore & 15); }
+
+// The box style for a key of the box prompt, or -1.
+int box_style(int k) {
+    switch (k) {
+    case 'S': case 's': return 0;
+    case 'D': case 'd': return 1;
+    case '1': return 2;
+    case '2': return 3;
+    case 'T': case 't': return 4;
+    case 'N': case 'n': return 5;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+int makebox(int top, int left, int bottom, int right) {
+    _setcursortype(0);
+    block_prompt("BOX TYPE: [S]ingle, [D]ouble, Mixed[1], Mixed[2], [T]hick, [N]one, [Q]uit.", LIGHTBLUE);
+    int drawn = 0;
+    for (;;) {
+        int k = read_key();
+        if (key::is_ext(k)) continue;
+        if (k == key::esc || k == 'Q' || k == 'q') break;
+        int style = box_style(k);
+        if (style < 0) continue;
+        box_(top - 1, left - 1, bottom - 1, right - 1, style, draw_attr());
+        drawn = 1;
+        break;
+    }
+    setinsertkey();
+    return drawn;
+}
+
+int fillblock(int top, int left, int bottom, int right) {
+    gotoxy(1, 1);
+    textattr(WHITE);
+    clreol();
+    cputs("CHARACTER FILL: ");
+    textattr(CYAN);
+    cputs("Character to use:    ");
+    textattr(LIGHTBLUE);
+    putch('[');
+    textattr(WHITE);
+    cputs("ESCAPE");
+    textattr(LIGHTBLUE);
+    putch(']');
+    setinsertkey();
+    gotoxy(35, 1);
+
+    int ch = -1;
+    while (ch < 0) {
+        int k = read_key();
+        if (k >= key::F1 && k <= key::F10) {
+            const auto& fset = set[static_cast<std::size_t>(std::clamp(fsetnum, 0, 14))];
+            ch = fset[static_cast<std::size_t>(k - key::F1)];
+        } else if (key::is_ext(k)) {
+            continue;  // no character stands for any other extended key
+        } else if (k == key::esc) {
+            break;
+        } else {
+            ch = k & 0xFF;  // control codes too: Enter fills with 13
+        }
+    }
+    if (ch >= 0) fill_(top - 1, left - 1, bottom - 1, right - 1, ch, draw_attr());
+    setinsertkey();
+    return ch >= 0;
+}
