@@ -42,7 +42,6 @@ std::string drop_after(const std::vector<int>& then) {
         heart[n] = std::string(1, "0123456789ABCDEF"[n]);
     }
     hangup_backend b;
-    console_backend* was = get_console_backend();
     set_console_backend(&b);
     b.type("DRAWING");
     b.press({key::home, key::down});
@@ -53,7 +52,7 @@ std::string drop_after(const std::vector<int>& then) {
         top();
     } catch (const script_end&) {
     }
-    set_console_backend(was);
+    set_console_backend(nullptr);
     EXPECT_EQ(b.saved, "katro.save");
     return temp_dir::read("katro.save");
 }
