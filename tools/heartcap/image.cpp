@@ -61,7 +61,7 @@ std::string heart_image(const screen& s) {
             if (ch != 0) line += static_cast<char>(ch);
         }
         heartfmt::trim_blanks(line);
-        if (line.empty()) line = " ";
+        if (line.empty()) line += ' ';
         out += line;
         out += "\r\n";
     }

@@ -71,7 +71,7 @@ bool read_snapshot_file(const std::string& name, screen& out, std::string& why) 
     }
     if (too_long || !parse_snapshot(bytes, out)) {
         why = "'" + name + "' is not a screen snapshot: " +
-              (too_long ? std::string("too long") : std::to_string(bytes.size()) + " bytes") +
+              (too_long ? std::string("too long") : std::to_string(bytes.size()) + (bytes.size() == 1 ? " byte" : " bytes")) +
               "; a snapshot is 4000 bytes (25 rows x 80 cells, character and attribute) or a "
               "/dev/vcsa dump (4 header bytes, then rows x columns x 2)";
         return false;
