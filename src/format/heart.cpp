@@ -12,12 +12,12 @@ int rows_in(std::span<const unsigned char> cells, int rows) {
     return std::clamp(rows, 0, held);
 }
 
+}  // namespace
+
 void trim_blanks(std::string& line) {
     size_t end = line.find_last_not_of(' ');
     line.erase(end == std::string::npos ? 0 : end + 1);
 }
-
-}  // namespace
 
 std::string heart_text(std::span<const unsigned char> cells, int rows, const code_table& t) {
     std::string out;

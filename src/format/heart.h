@@ -31,6 +31,10 @@ struct code_table {
 std::string heart_text(std::span<const unsigned char> cells, int rows, const code_table& t);
 std::string ascii_text(std::span<const unsigned char> cells, int rows);
 
+// Removes the trailing spaces (byte 32) of a line; the codes between blanks
+// are not blanks and stay.
+void trim_blanks(std::string& line);
+
 // The attribute that the code character after byte 3 selects: the last
 // entry whose code string starts with it (an empty string starts with the
 // zero byte), or -1 when none does.
