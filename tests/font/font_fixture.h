@@ -79,6 +79,7 @@ struct font_test : editor_test {
         gettext(x1, y1, x2, y2, c);
         return c;
     }
+    static std::vector<unsigned char> canvas() { return cells(1, 2, SCR_W, SCR_H); }
     static bool blank_white(int x1, int y1, int x2, int y2) {
         for (int y = y1; y <= y2; ++y)
             for (int x = x1; x <= x2; ++x)
