@@ -24,8 +24,17 @@ import uuid
 ANSI_TO_PC = [0, 4, 2, 6, 1, 5, 3, 7]
 
 
+# The font that ships at the top of the source tree.
+SHIPPED_FONT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "font.kfn")
+
+
 class Session:
-    def __init__(self, katro, workdir, args=(), env=None):
+    def __init__(self, katro, workdir, args=(), env=None, font=True):
+        # katro looks for font.kfn in its working folder at start and waits
+        # for a key when it is missing; with `font` the shipped one is put
+        # there first (unless the folder has one already), as a user has it.
+        if font and not any(n.lower() == "font.kfn" for n in os.listdir(workdir)):
+            shutil.copyfile(SHIPPED_FONT, os.path.join(workdir, "font.kfn"))
         self.sock = "katro-e2e-" + uuid.uuid4().hex[:8]
         self.workdir = workdir
         self.status_file = os.path.join(workdir, ".katro-exit")

@@ -1,5 +1,6 @@
-// katro: start-up. Reads the settings, plays the intro, types the file named
-// on the command line onto the screen and runs the key loop.
+// katro: start-up. Checks for the default font, reads the settings, plays
+// the intro, types the file named on the command line onto the screen and
+// runs the key loop.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -10,6 +11,7 @@
 #include "core/pictures.h"
 #include "editor/settings.h"
 #include "files/screenfile.h"
+#include "font/font.h"
 #include "platform/console.h"
 #include "platform/term.h"
 
@@ -79,6 +81,7 @@ int run(const options& o) {
     set_console_backend(term.get());
     term->set_hangup_hook(emergency_save);
 
+    check_default_font();
     read_ini_junk();
     read_color();
     read_heart();

@@ -1,16 +1,32 @@
 // Fonts: the current font, its file, font typing and glyph capture.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-extern std::string fontfile;  // the current font's file name
-extern std::string fontline;  // the keys stamped on the current font line
+#include "font/kfn.h"
 
+extern font_t thisfont;       // the current font
+extern std::string fontfile;  // the current font's file name (empty: none yet)
+extern std::string fontline;  // the keys stamped on the current font line
+// fontline keeps the last FONTLINE_MAX keys of a longer line.
+constexpr std::size_t FONTLINE_MAX = 80;
+
+// Reads a font file into thisfont; on success it becomes the current font
+// file. A file that cannot be opened leaves everything as it was; a damaged
+// one keeps the glyphs before the damage. Either is reported on row 24
+// until a key is pressed, and the screen comes back.
 void read_font(const std::string& name);
+// Writes thisfont to the file (replaced only once the new one is complete);
+// on success it becomes the current font file.
 void write_font(const std::string& name);
+// Empties every glyph; the header word and the font file stay.
 void free_font();
 void choose_font();  // Alt-F
 void new_font();     // Alt-N
+// Start-up: reads the default font file font.kfn and empties the font
+// again, or warns that it is missing and waits for a key.
+void check_default_font();
 // Toggles font mode and rewrites its mark (Alt-O).
 void refresh_f();
 // Rewrites the mark from font_on without toggling.

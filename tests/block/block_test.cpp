@@ -86,7 +86,7 @@ TEST_F(block, EveryWayOutGivesBackTheStatusLine) {
     mark(15, 10, 16, 11);
     keys.press({'f', key::esc});
     mark(16, 11, 17, 12);
-    keys.press({'o'});
+    keys.press({'o', key::esc});  // the font capture, left with Esc
     run_top();
     EXPECT_EQ(canvas_diff(start), "");
     EXPECT_EQ(row_text(1, 1, 8), "(17,11) ");

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+# Fonts in the real binary: the warning when font.kfn is missing, the shipped
+# font chosen with Alt-F and typed in large letters, and a glyph captured
+# with the block command's f[O]nt choice and typed.
+import os
+from katro_tmux import Session, check, e2e_args, shipped_ini
+
+katro, src, work = e2e_args()
+ini = shipped_ini(src)
+
+def prepare(name):
+    d = os.path.join(work, name)
+    os.makedirs(d)
+    open(os.path.join(d, "KATRO.INI"), "wb").write(ini)
+    return d
+
+# ---- no font.kfn: the warning, then one key starts the editor
+d = prepare("nofont")
+s = Session(katro, d, font=False)
+try:
+    s.wait_for("FONT.KFN was not found.. fonts may not function properly!")
+    s.wait_for("Press any key to continue...")
+    check("Set 1 :" not in s.capture(), "the editor waits for the key", s)
+    s.keys("Space")
+    s.wait_for("Set 1 :")
+    s.keys("M-x")
+    s.wait_for("Exit KATRO? [y/N]")
+    s.keys("y")
+    check(s.wait_exit() == 0, "exit status 0", s)
+finally:
+    s.close()
+
+# ---- the shipped font: no warning; Alt-F, then large letters
+d = prepare("shipped")
+s = Session(katro, d)
+try:
+    s.wait_for("Set 1 :")
+    check("FONT.KFN was not found" not in s.capture(), "no warning with the shipped font", s)
+    s.keys("M-o")
+    s.settle()
+    check(s.cell(9, 1)[0] == "F", "Alt-O shows the font mark", s)
+    s.text("H")
+    s.settle()
+    check(s.rows()[1].strip() == "", "start-up empties the font: nothing stamped", s)
+    s.keys("M-o")                 # font mode off again
+    s.keys("M-f")
+    s.wait_for("font.kfn")
+    s.keys("Down", "Enter")       # past ".."
+    s.settle()
+    check(s.cell(9, 1)[0] == "F", "choosing a font turns font mode on", s)
+    s.text("HI")
+    s.wait_for("\u2588 \u2588 \u2580\u2588\u2580")
+    rows = s.rows()
+    check([r.rstrip() for r in rows[1:4]] == ["\u2588 \u2588 \u2580\u2588\u2580", "\u2588\u2580\u2588  \u2588",
+                                               "\u2580 \u2580 \u2580\u2580\u2580"],
+          "H and I in large letters:\n" + "\n".join(rows[1:4]), s)
+    s.keys("BSpace")              # takes back the I
+    s.settle()
+    rows = s.rows()
+    check([r.rstrip() for r in rows[1:4]] == ["\u2588 \u2588", "\u2588\u2580\u2588", "\u2580 \u2580"],
+          "Backspace clears the I", s)
+    s.wait_for("(5,1)")
+
+    # Capture: a 2 x 2 block of x's as the glyph for "!", then type it.
+    s.keys("Enter", "Enter", "Enter")   # to row 5, column 1: a new font line
+    s.keys("M-o")
+    s.text("xx")
+    s.keys("Down", "Left", "Left")
+    s.text("xx")
+    s.keys("Up", "Left", "Left")
+    s.wait_for("(1,4)")
+    s.keys("M-b")
+    s.settle()
+    if "MARK:" not in s.capture():
+        print("font e2e: the block command is not in this build; capture skipped")
+    else:
+        s.keys("Right", "Down", "Space")
+        s.wait_for("BLOCK:")
+        s.keys("o")
+        s.wait_for("SAVE FONT BLOCK: Press Key to Assign Block to, [ESC] Aborts.")
+        s.text("!")
+        s.settle()
+        check("SAVE FONT BLOCK" not in s.capture(), "row 1 comes back after the capture", s)
+        s.keys("M-o", "Home", "Down", "Down")   # font mode on; to (1,8)
+        s.text("!")
+        s.settle()
+        rows = s.rows()
+        check(rows[7].startswith("xx") and rows[8].startswith("xx"), "the captured glyph typed:\n" + "\n".join(rows[7:9]), s)
+        got = open(os.path.join(d, "font.kfn"), "rb").read()
+        # "!" is glyph 0: width 1 and height 1 in the header of the rewritten file.
+        check(got[2:4] == b"\x01\x00" and got[190:192] == b"\x01\x00", "the capture rewrote font.kfn", s)
+    s.keys("M-x")
+    s.wait_for("File Changed, Save it? [y/N]")
+    s.keys("n")
+    check(s.wait_exit() == 0, "exit status 0", s)
+finally:
+    s.close()
+print("font e2e: passed")
