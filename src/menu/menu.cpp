@@ -92,7 +92,10 @@ void inslp() {
     close_menu();
     gotoxy(currow, currcol);
     row_edit(true);
-    gotoxy(1, currcol);
+    // The cursor ends at column 1 of the new row, and the menu puts it back
+    // there.
+    currow = 1;
+    gotoxy(currow, currcol);
 }
 void dellp() {
     close_menu();

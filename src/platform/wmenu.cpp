@@ -66,7 +66,7 @@ void draw_item(const menu_def& m, int i, bool selected) {
     for (int c = 0; c < w; ++c) {
         int j = c - m.textpos;
         int ch = j >= 0 && j < text_w ? static_cast<unsigned char>(it.text[static_cast<size_t>(j)]) : ' ';
-        int attr = selected ? m.barattr : (j == mark ? m.scharattr : m.textattr);
+        int attr = selected ? m.barattr : (mark >= 0 && j == mark ? m.scharattr : m.textattr);
         fill_(y0, x0 + c, y0, x0 + c, ch, attr);
     }
 }
