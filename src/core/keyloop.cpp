@@ -82,11 +82,12 @@ void printchar(int c) {
 void inp_char2(int c) {
     currow = wherex();
     currcol = wherey();
+    int changed_before = changed;
     changed = 1;
     int x = currow, y = currcol;
     if (font_on == 1) {
         if (c == key::esc)
-            pulldown();
+            pulldown(changed_before);
         else
             font(c);
         return;
@@ -111,7 +112,7 @@ void inp_char2(int c) {
         if (y < 25) gotoxy(1, y + 1);
         break;
     case key::ctrl_p: ctrl_p(); break;
-    case key::esc: pulldown(); break;
+    case key::esc: pulldown(changed_before); break;
     default: printchar(c); break;
     }
 }

@@ -60,12 +60,17 @@ void ring_bell() {
 
 void set_console_backend(console_backend* b) { backend = b; }
 
+namespace {
+std::string note_at_exit;  // printed by the back end once the program has ended
+}  // namespace
+
 void console_reset() {
     con = console_state{};
     for (int y = 1; y <= SCR_H; ++y) blank_row(y, 1, SCR_W, 7);
     con.attr = con.cells[idx(1, 1) + 1] & 0x7F;
     _wscroll = 1;
     wreset();
+    note_at_exit.clear();
 }
 
 void gotoxy(int x, int y) {
@@ -276,11 +281,18 @@ void outchar(int c) {
     }
 }
 
+void outstr(const char* s) {
+    for (; *s; ++s) outchar(static_cast<unsigned char>(*s));
+}
+
 void backspace() {
     outchar(8);
     outchar(' ');
     outchar(8);
 }
+
+void set_exit_note(const std::string& line) { note_at_exit = line; }
+const std::string& exit_note() { return note_at_exit; }
 
 void program_exit(int status) {
     if (backend) backend->end_program(status);

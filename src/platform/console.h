@@ -81,10 +81,16 @@ extern int _wscroll;
 
 // ---- the standard output stream, which shows on the same screen
 void outchar(int c);
+void outstr(const char* s);
 void backspace();
 
 // ---- end of the program: goes through the back end
 [[noreturn]] void program_exit(int status);
+// One line for the user once the program has ended and the terminal is
+// given back (where unsaved work went, say): the back end prints it last,
+// on standard error. Empty for none; a fresh console has none.
+void set_exit_note(const std::string& line);
+const std::string& exit_note();
 
 // ---- read access for back ends and tests (whole-screen coordinates, 1-based)
 const std::array<unsigned char, SCR_BYTES>& screen_cells();

@@ -726,5 +726,6 @@ void term_backend::end_program(int status) {
         if (status == 0) show_final_screen();
     }
     restore();
+    if (!exit_note().empty()) std::fprintf(stderr, "%s\n", exit_note().c_str());
     std::exit(status);
 }
