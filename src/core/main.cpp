@@ -73,7 +73,7 @@ int run(const options& o) {
     if (!term) return 1;
     console_reset();
     set_console_backend(term.get());
-    term->set_hangup_hook(emergency_save);
+    term->set_hangup_save(emergency_file);
 
     read_ini_junk();
     read_color();

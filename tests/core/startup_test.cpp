@@ -1,5 +1,6 @@
 // Start-up settings, the intro and the goodbye screen.
 #include <algorithm>
+#include <numeric>
 #include <string>
 
 #include "core/logo.h"
@@ -38,11 +39,13 @@ TEST_F(startup, IntroTimingsAndRevealLine) {
     textattr(0x10);  // the intro writes on the background it finds
     intro();
     const auto& d = keys.delays;
-    ASSERT_EQ(d.size(), 16u + 21u + 16u + 1u);
+    ASSERT_GT(d.size(), 16u + 21u + 16u);
     EXPECT_TRUE(std::all_of(d.begin(), d.begin() + 16, [](int ms) { return ms == 75; }));
     EXPECT_TRUE(std::all_of(d.begin() + 16, d.begin() + 37, [](int ms) { return ms == 40; }));
     EXPECT_TRUE(std::all_of(d.begin() + 37, d.begin() + 53, [](int ms) { return ms == 75; }));
-    EXPECT_EQ(d.back(), 1000);
+    // The last second, in short steps that a key can end.
+    EXPECT_EQ(std::accumulate(d.begin() + 53, d.end(), 0), 1000);
+    EXPECT_TRUE(std::all_of(d.begin() + 53, d.end(), [](int ms) { return ms <= 100; }));
     EXPECT_EQ(row_text(8, 32, 12), "KATRO! v1.08");
     EXPECT_EQ(cell_attr(32, 8), 0x1F);
     EXPECT_EQ(row_text(10, 28, 20), "VALDRONE RELEASE '95");

@@ -47,12 +47,16 @@ struct emulator {
     bool utf8, bce;
     bool scrolled = false;
     int last = ' ';
+    struct {
+        int x, y, attr;
+        bool set;
+    } saved{1, 1, 7, false};  // ESC 7 keeps the cursor and the colours for ESC 8
     static constexpr std::array<int, 8> pc = {0, 4, 2, 6, 1, 5, 3, 7};
 
     emulator(bool u, bool b) : utf8(u), bce(b) {}
 
     // Control bytes a code page 437 terminal acts on instead of showing.
-    static bool acts(int c) { return (c >= 7 && c <= 15) || c == 24 || c == 26 || c == 27; }
+    static bool acts(int c) { return (c >= 7 && c <= 15) || c == 24 || c == 26 || c == 27 || c == 0x7f || c == 0x9b; }
 
     void write(int ch) {
         scr[(y - 1) * SCR_W + x - 1] = {ch, attr};
@@ -78,6 +82,13 @@ struct emulator {
     void play(const std::string& s, bool bold_bright = false) {
         for (std::size_t i = 0; i < s.size();) {
             auto c = static_cast<unsigned char>(s[i]);
+            if (c == 0x1b && i + 1 < s.size() && (s[i + 1] == '7' || s[i + 1] == '8')) {
+                if (s[i + 1] == '7') saved = {x, y, attr, true};
+                else if (saved.set) x = saved.x, y = saved.y, attr = saved.attr;
+                else ADD_FAILURE() << "ESC 8 without ESC 7";
+                i += 2;
+                continue;
+            }
             if (c == 0x1b) {
                 ASSERT_LT(i + 1, s.size());
                 ASSERT_EQ(s[i + 1], '[') << "at " << i;
@@ -136,7 +147,7 @@ struct emulator {
                 else ++y;
             } else if (c == '\b') {
                 if (x > 1) --x;
-            } else if ((c < 0x20 || c == 0x7f) && (utf8 || acts(c))) {
+            } else if ((c < 0x20 || c == 0x7f || c == 0x9b) && (utf8 || acts(c))) {
                 ADD_FAILURE() << "control byte " << int(c);
             } else if (utf8 && c >= 0x80) {
                 std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
@@ -266,13 +277,16 @@ TEST(term_render, glyphs_as_utf8_or_code_page_437) {
     term_renderer u({.utf8 = true});
     EXPECT_NE(u.render(c, 1, 2, 0, true).find("\xe2\x94\x80\xe2\x98\xba \xe2\x8c\x82\xe2\x96\x88"), std::string::npos);
     term_renderer p({.utf8 = false});
-    EXPECT_NE(p.render(c, 1, 2, 0, true).find("\xc4\x01 \x7f\xdb"), std::string::npos);
-    // Bytes that a terminal would act on never go out raw.
+    EXPECT_NE(p.render(c, 1, 2, 0, true).find("\xc4\x01 ^\xdb"), std::string::npos);
+    // Bytes that a terminal would act on never go out raw: 127 is dropped by
+    // most, 155 is CSI to the Linux console and to 8-bit terminals.
     cells k = blank_screen();
-    const int active[] = {7, 8, 9, 10, 13, 27};
-    for (int i = 0; i < 6; ++i) put(k, i + 1, 1, active[i], 7);
+    const int active[] = {7, 8, 9, 10, 13, 27, 127, 155};
+    for (int i = 0; i < 8; ++i) put(k, i + 1, 1, active[i], 7);
     std::string out = term_renderer({.utf8 = false}).render(k, 1, 2, 0, true);
-    EXPECT_NE(out.find("*#o#!<"), std::string::npos);
+    EXPECT_NE(out.find("*#o#!<^c"), std::string::npos);
+    EXPECT_EQ(out.find('\x7f'), std::string::npos);
+    EXPECT_EQ(out.find('\x9b'), std::string::npos);
     emulator e(false, false);
     e.play(out);  // fails on any control byte but CR, LF and BS used as moves
     EXPECT_EQ(e.scr[0].ch, '*');
