@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -188,8 +188,11 @@ bool replace_impl(const std::string& target_name, const std::string& contents, c
     std::string tmpl = join(dir, "." + base + ".XXXXXX");
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
-    // Unnamed first: nothing is left behind if the program dies now.
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    // Unnamed first: nothing is left behind if the program dies now. It is
+    // named later through /proc, so that must be there too.
+    int fd = -1;
+    if (::access("/proc/self/fd", X_OK) == 0)
+        fd = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     bool unnamed = fd >= 0;
     if (!unnamed) fd = mkstemp(name.data());
     if (fd < 0) return false;
@@ -211,8 +214,10 @@ bool replace_impl(const std::string& target_name, const std::string& contents, c
             std::vector<char> n(tmpl.begin(), tmpl.end());
             n.push_back('\0');
             static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+            struct timespec now {};
+            clock_gettime(CLOCK_REALTIME, &now);
             unsigned seed = static_cast<unsigned>(getpid()) * 2654435761u + static_cast<unsigned>(tries) * 40503u +
-                            static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&n));
+                            static_cast<unsigned>(now.tv_nsec);
             for (size_t i = n.size() - 7; i < n.size() - 1; ++i) {
                 n[i] = letters[seed % (sizeof letters - 1)];
                 seed = seed * 1103515245u + 12345u;
