@@ -104,3 +104,45 @@ curses_run curses_draw(const std::array<unsigned char, 4000>& c, const char* ter
     return r;
 }
 
+
+double curses_typing(const char* term, bool utf8, int keys) {
+    if (utf8 && (!setcchar || !wadd_wch)) return -1;
+    std::setlocale(LC_ALL, utf8 ? "C.UTF-8" : "C");
+    FILE* out = std::tmpfile();
+    FILE* in = std::fopen("/dev/null", "r");
+    if (!out || !in) return -1;
+    setenv("LINES", "25", 1);
+    setenv("COLUMNS", "80", 1);
+    SCREEN* scr = newterm(term, out, in);
+    if (!scr) {
+        std::fclose(out);
+        std::fclose(in);
+        return -1;
+    }
+    set_term(scr);
+    start_color();
+    init_pair(1, COLOR_RED + (COLORS >= 16 ? 8 : 0), COLOR_BLACK);  // the position: light red
+    attr_t pos_attr = COLOR_PAIR(1) | (COLORS >= 16 ? 0 : A_BOLD);
+    auto status = [&](int x, int y) {
+        attrset(pos_attr);
+        mvprintw(0, 0, "(%d,%d) ", x, y);
+        attrset(A_NORMAL);
+    };
+    status(40, 13);
+    move(12, 39);
+    refresh();
+    long base = file_size(out);
+    for (int i = 0; i < keys; ++i) {
+        mvaddch(12, 39 + i, static_cast<chtype>('a' + i % 26));
+        status(41 + i, 13);
+        move(12, 40 + i);
+        refresh();
+    }
+    long total = file_size(out) - base;
+    endwin();
+    delscreen(scr);
+    std::fclose(out);
+    std::fclose(in);
+    std::setlocale(LC_ALL, "C");
+    return static_cast<double>(total) / keys;
+}

@@ -13,3 +13,10 @@ struct curses_run {
 curses_run curses_draw(const std::array<unsigned char, 4000>& cells, const char* term, bool utf8);
 // Whether the wide ncurses library is linked (needed for UTF-8).
 bool curses_has_wide();
+
+// A plain ncurses program doing what one typed key does in the editor: the
+// character at the cursor, then the position "(x,y) " at the top left in
+// light red, the cursor after the character, one refresh. Moves to (40,13)
+// first, then types `keys` characters; returns the mean bytes per key, or
+// -1 when the terminal type is unknown.
+double curses_typing(const char* term, bool utf8, int keys);

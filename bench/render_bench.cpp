@@ -1,10 +1,11 @@
 // katro_bench: what the terminal back end costs. Prints
 //   (a) bytes written for one character typed mid-canvas, position update
-//       included, through the real key loop;
+//       included, through the real key loop, beside ncurses doing the same;
 //   (b) bytes for a full redraw of a busy screen and of a line-drawing screen;
 //   (c) the same screens drawn by ncurses, side by side;
 //   (d) CPU time per key, dispatch plus render;
-//   (e) peak memory of katro running under a pseudo-terminal.
+//   (e) peak memory of katro running under a pseudo-terminal;
+//   (f) the time to read a long KATRO.INI, which must grow linearly.
 // Byte counts are deterministic; times depend on the machine.
 #include <fcntl.h>
 #include <poll.h>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "color/colortab.h"
+#include "ini/ini.h"
 #include "editor/charset.h"
 #include "core/editor.h"
 #include "platform/console.h"
@@ -230,6 +232,32 @@ long katro_peak_kib(const std::string& katro, int& status) {
     return ru.ru_maxrss;
 }
 
+// ---- (f) reading a settings file of `lines` entries in the KATRO area
+
+double ini_read_ms(const std::string& dir, int lines) {
+    std::string name = dir + "/KATRO" + std::to_string(lines) + ".INI";
+    FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) return -1;
+    std::fputs("[KATRO]\r\n", f);
+    for (int i = 0; i < lines; ++i) std::fprintf(f, "Entry %d = value %d ; note\r\n", i, i);
+    std::fclose(f);
+    double best = -1;
+    for (int round = 0; round < 3; ++round) {
+        struct timespec t0, t1;
+        clock_gettime(CLOCK_MONOTONIC, &t0);
+        ini_ptr ini = open_ini(name, 0);
+        std::string v;
+        ini_read_string(ini.get(), "KATRO", "Show Intro", v);
+        ini_read_string(ini.get(), "KATRO", "Default Dir", v);
+        close_ini(ini);
+        clock_gettime(CLOCK_MONOTONIC, &t1);
+        double ms = (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6;
+        if (best < 0 || ms < best) best = ms;
+    }
+    std::remove(name.c_str());
+    return best;
+}
+
 struct profile {
     const char* name;
     const char* term;  // for ncurses
@@ -248,7 +276,8 @@ int main(int, char** argv) {
     };
 
     std::printf("katro_bench: bytes written to the terminal, and costs per key\n\n");
-    std::printf("(a) one character typed at (40,13), position update included (target <= 32 bytes)\n");
+    std::printf("(a) one character typed at (40,13), position update included (target <= 17 bytes on xterm,\n"
+                "    tmux and linux), beside a plain ncurses program drawing the same character and status line\n");
     for (const auto& p : profiles) {
         loop_run r = run_loop(p.caps, typing_keys(20));
         std::size_t lo = SIZE_MAX, hi = 0, sum = 0, n = 0;
@@ -258,8 +287,12 @@ int main(int, char** argv) {
             sum += r.bytes[i];
             ++n;
         }
-        std::printf("    %-22s min %zu, max %zu, mean %.1f bytes per key (20 keys)\n", p.name, lo, hi,
-                    static_cast<double>(sum) / static_cast<double>(n));
+        double mean = static_cast<double>(sum) / static_cast<double>(n);
+        double nc = curses_typing(p.term, p.caps.utf8, 20);
+        char ncs[32] = "n/a";
+        if (nc >= 0) std::snprintf(ncs, sizeof ncs, "%.1f", nc);
+        std::printf("    %-22s min %zu, max %zu, mean %.1f bytes per key (20 keys); ncurses %s\n", p.name, lo, hi, mean,
+                    ncs);
     }
 
     std::printf("\n(b)+(c) full redraw, katro vs ncurses (target: fewer bytes than ncurses)\n");
@@ -312,6 +345,17 @@ int main(int, char** argv) {
         struct rusage self {};
         getrusage(RUSAGE_SELF, &self);
         std::printf("    this benchmark itself (ncurses included): ru_maxrss %ld KiB\n", self.ru_maxrss);
+    }
+
+    std::printf("\n(f) reading a long KATRO.INI (target: 8 times the lines take at most 8 times as long)\n");
+    {
+        char dir[] = "/tmp/katro-bench-ini-XXXXXX";
+        if (mkdtemp(dir)) {
+            double small = ini_read_ms(dir, 25000), large = ini_read_ms(dir, 200000);
+            std::printf("    25,000 lines %.1f ms, 200,000 lines %.1f ms: %.1f times\n", small, large,
+                        small > 0 ? large / small : 0.0);
+            rmdir(dir);
+        }
     }
     return 0;
 }

@@ -79,7 +79,7 @@ int run(const options& o) {
     if (!term) return 1;
     console_reset();
     set_console_backend(term.get());
-    term->set_hangup_hook(emergency_save);
+    term->set_hangup_save(emergency_file);
 
     check_default_font();
     read_ini_junk();

@@ -6,10 +6,28 @@
 
 namespace {
 constexpr const char* RELEASE = "VALDRONE RELEASE '95";
+
+// A pause of the intro, cut short by a key, which is taken (an extended key
+// whole) so that it is not typed afterwards. True when a key ended it. Long
+// pauses are slept in short steps so that a key ends them at once.
+bool intro_wait(int ms) {
+    constexpr int step = 50;
+    for (;;) {
+        if (kbhit()) {
+            read_key();
+            return true;
+        }
+        if (ms <= 0) return false;
+        int now = ms > step * 2 ? step : ms;
+        delay(now);
+        ms -= now;
+    }
+}
 }  // namespace
 
 const char* katro_version() { return KATRO_VERSION; }
 
+// Any key ends the intro at once.
 void intro() {
     clrscr();
     _setcursortype(0);
@@ -17,7 +35,7 @@ void intro() {
         textcolor(k);
         gotoxy(32, 8);
         cprintf("KATRO! v%s", KATRO_VERSION);
-        delay(75);
+        if (intro_wait(75)) return;
     }
     // The release line comes in letter by letter; each letter changes colour
     // as the front moves on and settles to white three steps behind it. The
@@ -33,15 +51,15 @@ void intro() {
         if (i >= 1) put(27 + i, i, t[static_cast<size_t>(i - 1)]);
         if (i >= 2) put(26 + i, i - 1, t[static_cast<size_t>(i - 2)]);
         if (i >= 3) put(25 + i, WHITE, t[static_cast<size_t>(i - 3)]);
-        delay(40);
+        if (intro_wait(40)) return;
     }
     for (int k = 0; k < 16; ++k) {
         textcolor(k);
         gotoxy(28, 10);
         cputs(RELEASE);
-        delay(75);
+        if (intro_wait(75)) return;
     }
-    delay(1000);
+    intro_wait(1000);
 }
 
 void goodbye() {

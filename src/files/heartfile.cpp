@@ -1,7 +1,5 @@
 // The heart-code and ASCII writers and the reader that types a file back
 // onto the screen.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <vector>
@@ -33,15 +31,11 @@ bool write_file(const std::string& name, const std::string& bytes) {
 class text_file {
 public:
     explicit text_file(const std::string& name) : buf_(1 << 16) {
-        f_ = dos_open(name, "rb");
+        // Only ordinary files hold screens, and they are opened without
+        // waiting: a FIFO would block the open itself, and a device or a
+        // pipe could feed the screen for ever.
+        f_ = open_regular(name);
         if (!f_) return;
-        struct stat st {};
-        // Only ordinary files hold screens: a directory cannot be read, and a
-        // device or a pipe could feed the screen for ever.
-        if (fstat(fileno(f_.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
-            f_.reset();
-            return;
-        }
         fill();
         if (failed_) f_.reset();
     }

@@ -25,23 +25,32 @@ std::string heart_text(std::span<const unsigned char> cells, int rows, const cod
     for (int r = 0; r < n_rows; ++r) {
         const unsigned char* row = cells.data() + static_cast<size_t>(r) * COLS * 2;
         std::string line;
+        size_t lead = std::string::npos;  // the bytes of codes before the first character
         int prev = ~row[1] & 0xFF;
         for (int k = 0; k < SAVED_COLS; ++k) {
             int ch = row[2 * k], attr = row[2 * k + 1];
             if (attr != prev) {
                 if (attr == 0) line += "\x03"
                                        "0";
+                // An entry without a code text writes no code: a lone byte 3
+                // would swallow the character after it when read back.
                 for (size_t n = 0; n < t.color.size(); ++n)
-                    if (t.color[n] == attr) {
+                    if (t.color[n] == attr && !t.heart[n].empty()) {
                         line += '\x03';
                         line += t.heart[n];
                     }
             }
             prev = attr;
-            if (ch != 0) line += static_cast<char>(ch);
+            if (ch != 0) {
+                if (lead == std::string::npos) lead = line.size();
+                line += static_cast<char>(ch);
+            }
         }
+        if (lead == std::string::npos) lead = line.size();
         trim_blanks(line);
-        if (line.size() == 2) line = "      ";
+        // A row blank in one colour would be only the code of its first
+        // cell, which reads back as no row at all: six spaces stand for it.
+        if (line.size() == 2 && lead >= 2) line = "      ";
         out += line;
         out += "\r\n";
     }

@@ -2,8 +2,6 @@
 #include <climits>
 #include <new>
 
-#include <sys/stat.h>
-
 #include "ini/ini.h"
 #include "ini/ini_text.h"
 
@@ -13,13 +11,8 @@ namespace {
 
 // The settings file, open for reading; null when it is missing or is not a
 // plain file.
-unique_file open_settings(const std::string& name) {
-    unique_file f = dos_open(name, "rb");
-    if (!f) return f;
-    struct stat st {};
-    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    return f;
-}
+// A FIFO or a device is never opened, so that start-up cannot hang on it.
+unique_file open_settings(const std::string& name) { return open_regular(name); }
 
 // Rewinds the file and reads up to the first line that begins with the
 // area's header text; the file is left just after it.
@@ -116,7 +109,6 @@ void close_ini(ini_ptr&& ini) { ini.reset(); }
 int addto_ini_lines(ini_file* ini, const std::string& text, bool change) {
     if (!ini || ini->area.empty() || ini->lines.size() >= INI_MAX_LINES) return 0;
     try {
-        if (ini->lines.size() == ini->lines.capacity()) ini->lines.reserve(ini->lines.size() + 100);
         ini->lines.emplace_back(text);
     } catch (const std::bad_alloc&) {
         return 0;

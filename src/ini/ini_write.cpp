@@ -216,7 +216,7 @@ int ini_write_changes(ini_file* ini) {
 
     if (!replace_file_atomically(ini->name, out, ini_backup_name(ini->name))) return INI_COMMIT_FAILED;
     ini->dirty = false;
-    ini->file = dos_open(ini->name, "rb");
+    ini->file = open_regular(ini->name);
     return INI_COMMIT_WRITTEN;
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -169,6 +171,10 @@ bool replace_impl(const std::string& target_name, const std::string& contents, c
             errno = EISDIR;
             return false;
         }
+        if (!S_ISREG(old.st_mode)) {
+            errno = EINVAL;
+            return false;
+        }
         had_old = true;
     }
     std::string dir, base;
@@ -182,15 +188,46 @@ bool replace_impl(const std::string& target_name, const std::string& contents, c
     std::string tmpl = join(dir, "." + base + ".XXXXXX");
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
+    // Unnamed first: nothing is left behind if the program dies now. It is
+    // named later through /proc, so that must be there too.
+    int fd = -1;
+    if (::access("/proc/self/fd", X_OK) == 0)
+        fd = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    bool unnamed = fd >= 0;
+    if (!unnamed) fd = mkstemp(name.data());
     if (fd < 0) return false;
-    std::string temp(name.data());
+    std::string temp = unnamed ? std::string() : std::string(name.data());
 
     auto fail = [&](bool opened) {
         int e = errno;
         if (opened) ::close(fd);
-        ::unlink(temp.c_str());
+        if (!temp.empty()) ::unlink(temp.c_str());
         errno = e;
+        return false;
+    };
+    // Gives the unnamed file its temporary name beside the target.
+    auto give_name = [&]() {
+        if (!unnamed) return true;
+        char proc[64];
+        std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+        for (int tries = 0; tries < 100; ++tries) {
+            std::vector<char> n(tmpl.begin(), tmpl.end());
+            n.push_back('\0');
+            static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+            struct timespec now {};
+            clock_gettime(CLOCK_REALTIME, &now);
+            unsigned seed = static_cast<unsigned>(getpid()) * 2654435761u + static_cast<unsigned>(tries) * 40503u +
+                            static_cast<unsigned>(now.tv_nsec);
+            for (size_t i = n.size() - 7; i < n.size() - 1; ++i) {
+                n[i] = letters[seed % (sizeof letters - 1)];
+                seed = seed * 1103515245u + 12345u;
+            }
+            if (::linkat(AT_FDCWD, proc, AT_FDCWD, n.data(), AT_SYMLINK_FOLLOW) == 0) {
+                temp = n.data();
+                return true;
+            }
+            if (errno != EEXIST) return false;
+        }
         return false;
     };
 
@@ -210,16 +247,17 @@ bool replace_impl(const std::string& target_name, const std::string& contents, c
     }
     if (hooked && fault(replace_step::sync_temp, EIO)) return fail(true);
     if (::fsync(fd) != 0) return fail(true);
-    if (::close(fd) != 0) return fail(false);
 
     if (!backup.empty() && had_old) {
-        if (hooked && fault(replace_step::write_backup, EIO)) return fail(false);
+        if (hooked && fault(replace_step::write_backup, EIO)) return fail(true);
         std::string previous;
-        if (!read_whole(target, previous)) return fail(false);
-        if (!replace_impl(backup, previous, {}, false, &old.st_mtim)) return fail(false);
+        if (!read_whole(target, previous)) return fail(true);
+        if (!replace_impl(backup, previous, {}, false, &old.st_mtim)) return fail(true);
     }
 
-    if (hooked && fault(replace_step::rename_temp, EIO)) return fail(false);
+    if (hooked && fault(replace_step::rename_temp, EIO)) return fail(true);
+    if (!give_name()) return fail(true);
+    if (::close(fd) != 0) return fail(false);
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail(false);
     sync_dir(dir);
     return true;
@@ -275,6 +313,31 @@ std::string dos_path(const std::string& name) {
 
 unique_file dos_open(const std::string& name, const char* mode) {
     return unique_file(std::fopen(dos_path(name).c_str(), mode));
+}
+
+unique_file open_regular(const std::string& name) {
+    if (name.empty()) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    int fd = ::open(dos_path(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        errno = e;
+        return nullptr;
+    }
+    // An ordinary file never blocks; reads go on as usual.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        int e = errno;
+        ::close(fd);
+        errno = e;
+    }
+    return unique_file(f);
 }
 
 bool replace_file_atomically(const std::string& target, const std::string& contents, const std::string& backup) {

@@ -52,6 +52,13 @@ using unique_file = std::unique_ptr<std::FILE, file_closer>;
 // second one that differs only in case. Null on failure (errno set).
 unique_file dos_open(const std::string& name, const char* mode);
 
+// Opens an ordinary file for reading in binary mode, through dos_path,
+// without ever waiting: a pipe or FIFO, a device, a socket or a directory is
+// refused (errno EINVAL; EISDIR for a directory) instead of being opened,
+// since opening a FIFO blocks until someone writes to it and reading a
+// device may never end. Null on failure.
+unique_file open_regular(const std::string& name);
+
 // Replaces the file `target` (through dos_path) with `contents` so that the
 // target is at every instant either the old file or the new one, whole:
 //   1. create a temporary file ".<name>.XXXXXX" beside the target (mkstemp),
@@ -61,8 +68,12 @@ unique_file dos_open(const std::string& name, const char* mode);
 //      (through dos_path) hold the target's present bytes and date and time,
 //      itself replaced the same safe way;
 //   4. rename the temporary file over the target, then fsync the directory.
-// The rename is the moment of the change. On any failure before it, the
-// temporary file is removed, the target is left untouched, errno tells why
+// The rename is the moment of the change. Where the file system allows it,
+// the temporary file is made without a name (O_TMPFILE) and is named only
+// just before the rename, so that a program killed while writing leaves
+// nothing behind. A target that exists but is not an ordinary file (a FIFO,
+// a device) is never replaced: false, errno EINVAL.
+// On any failure before the rename, the temporary file is removed, the target is left untouched, errno tells why
 // and the result is false. A symbolic link as the target is followed: the
 // file it points to is replaced. A failed fsync of the directory after the
 // rename is not a failure (the new contents are already in place).

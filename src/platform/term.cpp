@@ -71,15 +71,21 @@ render_caps caps_for_term(const char* term, bool utf8) {
         c.bold_bright = true;
         c.decscusr = false;
     }
+    // Every VT100-like terminal saves and restores the cursor with its
+    // colours; ANSI.SYS-style ones do not know ESC 7.
+    c.decsc = !c.bold_bright;
     return c;
 }
 
 term_renderer::term_renderer(render_caps c) : caps_(c) {
     // Code page 437 terminals: control bytes that would act instead of
     // showing get a look-alike.
-    static constexpr std::array<std::pair<int, char>, 12> standin = {{
-        {7, '*'}, {8, '#'}, {9, 'o'}, {10, '#'}, {11, '+'}, {12, '+'},
-        {13, '!'}, {14, '!'}, {15, '*'}, {24, '^'}, {26, '>'}, {27, '<'},
+    // 127 is ignored by most of them (the rest of the row would shift left)
+    // and 155 is CSI, ESC [, to the Linux console and to every terminal
+    // that takes 8-bit controls.
+    static constexpr std::array<std::pair<int, char>, 14> standin = {{
+        {7, '*'}, {8, '#'}, {9, 'o'}, {10, '#'}, {11, '+'}, {12, '+'}, {13, '!'},
+        {14, '!'}, {15, '*'}, {24, '^'}, {26, '>'}, {27, '<'}, {127, '^'}, {155, 'c'},
     }};
     for (int b = 0; b < 256; ++b) {
         if (caps_.utf8) {
@@ -109,6 +115,45 @@ std::string term_renderer::leave_bytes() const {
     s += caps_.decscusr ? "\x1b[0 q" : "\x1b[?0c";
     s += "\x1b[?25h\x1b[?1049l";
     return s;
+}
+
+std::string term_renderer::final_bytes(std::span<const unsigned char> cells, int cursor_y) const {
+    std::string out;
+    if (cells.size() < static_cast<std::size_t>(SCR_BYTES)) return out;
+    cursor_y = std::clamp(cursor_y, 1, SCR_H);
+    auto ch = [&](int x, int y) { return static_cast<int>(cells[static_cast<std::size_t>(((y - 1) * SCR_W + x - 1) * 2)]); };
+    auto at = [&](int x, int y) { return static_cast<int>(cells[static_cast<std::size_t>(((y - 1) * SCR_W + x - 1) * 2 + 1)]); };
+    auto empty = [&](int x, int y) { return (ch(x, y) == ' ' || ch(x, y) == 0) && !(at(x, y) & 0x70); };
+    int last = 0;
+    for (int y = 1; y < cursor_y; ++y)
+        for (int x = 1; x <= SCR_W; ++x)
+            if (!empty(x, y)) last = y;
+    if (last == 0) return out;
+    for (int y = 1; y <= last; ++y) {
+        int end = SCR_W;
+        while (end > 0 && empty(end, y)) --end;
+        int attr = -1;
+        for (int x = 1; x <= end; ++x) {
+            int a = at(x, y);
+            if (a != attr) {
+                char sgr[48];
+                int fg = a & 15, bg = (a >> 4) & 7;
+                if (caps_.bold_bright)
+                    std::snprintf(sgr, sizeof sgr, "\x1b[0;%s%d;%d%sm", fg & 8 ? "1;" : "", 30 + ansi[fg & 7], 40 + ansi[bg],
+                                  a & 0x80 ? ";5" : "");
+                else
+                    std::snprintf(sgr, sizeof sgr, "\x1b[0;%d;%d%sm", fg < 8 ? 30 + ansi[fg] : 90 + ansi[fg - 8], 40 + ansi[bg],
+                                  a & 0x80 ? ";5" : "");
+                out += sgr;
+                attr = a;
+            }
+            out += glyph_[static_cast<unsigned char>(ch(x, y))];
+        }
+        out += "\x1b[0m\r\n";
+    }
+    // The picture leaves the cursor lower down: the shell goes on there.
+    for (int y = last + 1; y < cursor_y; ++y) out += "\r\n";
+    return out;
 }
 
 void term_renderer::set_attr(std::string& out, int a, bool blank) {
@@ -228,12 +273,23 @@ void term_renderer::put_cell(std::string& out, int x, int y, int ch, int attr) {
 }
 
 std::string term_renderer::render(std::span<const unsigned char> cells, int cx, int cy, int shape, bool full) {
+    if (cells.size() < static_cast<std::size_t>(SCR_BYTES)) return {};
+    if (!caps_.decsc || full || !known_) return render_plain(cells, cx, cy, shape, full);
+    // The status line can also be drawn between DECSC and DECRC, after the
+    // rest, so that the cursor and the colour come back without moves: the
+    // shorter of the two ways is taken.
+    term_renderer saving = *this;
+    std::string plain = render_plain(cells, cx, cy, shape, false);
+    std::string other = saving.render_saving(cells, cx, cy, shape);
+    if (other.size() < plain.size()) {
+        *this = std::move(saving);
+        return other;
+    }
+    return plain;
+}
+
+std::string term_renderer::render_plain(std::span<const unsigned char> cells, int cx, int cy, int shape, bool full) {
     std::string out;
-    if (cells.size() < static_cast<std::size_t>(SCR_BYTES)) return out;
-    auto want = [&](int x, int y) {
-        int i = ((y - 1) * SCR_W + x - 1) * 2;
-        return norm(cells[i], cells[i + 1]);
-    };
     if (full || !known_) {
         int vis = visible_, shp = shape_;
         forget();
@@ -244,7 +300,7 @@ std::string term_renderer::render(std::span<const unsigned char> cells, int cx, 
             std::array<int, 8> count{};
             for (int y = 1; y <= SCR_H; ++y)
                 for (int x = 1; x <= SCR_W; ++x)
-                    if (int32_t w = want(x, y); blank_glyph(w)) ++count[(w >> 12) & 7];
+                    if (int32_t w = want_at(cells, x, y); blank_glyph(w)) ++count[(w >> 12) & 7];
             int bg = 0;
             for (int b = 1; b < 8; ++b)
                 if (count[b] > count[bg]) bg = b;
@@ -256,7 +312,38 @@ std::string term_renderer::render(std::span<const unsigned char> cells, int cx, 
         }
         known_ = true;
     }
-    for (int y = 1; y <= SCR_H; ++y) {
+    draw_rows(out, cells, 1, SCR_H);
+    return finish(std::move(out), cells, cx, cy, shape);
+}
+
+std::string term_renderer::render_saving(std::span<const unsigned char> cells, int cx, int cy, int shape) {
+    bool status_changed = false;
+    for (int x = 1; x <= SCR_W && !status_changed; ++x)
+        status_changed = !looks_same(shown_[x - 1], want_at(cells, x, 1));
+    if (!status_changed) return render_plain(cells, cx, cy, shape, false);
+    std::string out;
+    draw_rows(out, cells, 2, SCR_H);
+    if (shape != 0) move_to(out, std::clamp(cx, 1, SCR_W), std::clamp(cy, 1, SCR_H), cells);
+    pos saved = cur_;
+    int saved_attr = attr_;
+    out += "\x1b"
+           "7";
+    draw_rows(out, cells, 1, 1);
+    out += "\x1b"
+           "8";
+    cur_ = saved;
+    attr_ = saved_attr;
+    return finish(std::move(out), cells, cx, cy, shape);
+}
+
+int32_t term_renderer::want_at(std::span<const unsigned char> cells, int x, int y) {
+    int i = ((y - 1) * SCR_W + x - 1) * 2;
+    return norm(cells[i], cells[i + 1]);
+}
+
+void term_renderer::draw_rows(std::string& out, std::span<const unsigned char> cells, int from, int to) {
+    auto want = [&](int x, int y) { return want_at(cells, x, y); };
+    for (int y = from; y <= to; ++y) {
         for (int x = 1; x <= SCR_W;) {
             int32_t w = want(x, y);
             if (looks_same(shown_[(y - 1) * SCR_W + x - 1], w)) {
@@ -308,7 +395,10 @@ std::string term_renderer::render(std::span<const unsigned char> cells, int cx, 
             ++x;
         }
     }
-    // The cursor: hidden while a large update draws, then placed and shaped.
+}
+
+// The cursor: hidden while a large update draws, then placed and shaped.
+std::string term_renderer::finish(std::string out, std::span<const unsigned char> cells, int cx, int cy, int shape) {
     std::string tail;
     bool showing = shape == 1 || shape == 2;
     if (showing || shape < 0) {
@@ -468,6 +558,7 @@ std::unique_ptr<term_backend> term_open(const term_options& o) {
         std::fprintf(stderr, "katro: the terminal is already open\n");
         return nullptr;
     }
+    ignore_file_size_signal();
     bool utf8 = !o.cp437 && locale_is_utf8();
     std::unique_ptr<term_backend> t(new term_backend(o, caps_for_term(std::getenv("TERM"), utf8)));
     t->start();
@@ -542,16 +633,28 @@ void term_backend::write_out(const std::string& s) {
 
 void term_backend::quit_on_signal(int sig) {
     std::function<void()> hook = std::move(hook_);
+    std::function<std::string()> save = std::move(save_);
     hook_ = nullptr;
-    if (hook) {
-        try {
-            hook();
-        } catch (...) {
-        }
+    save_ = nullptr;
+    std::string saved;
+    try {
+        if (hook) hook();
+        if (save) saved = save();
+    } catch (...) {
     }
     restore();
+    if (!saved.empty()) std::fputs(hangup_note(saved).c_str(), stderr);
     std::exit(128 + sig);
 }
+
+std::string hangup_note(const std::string& file) {
+    std::string name = file;
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';  // no control bytes from a file name
+    return "katro: the unsaved drawing was written to " + name + "\n";
+}
+
+void ignore_file_size_signal() { signal(SIGXFSZ, SIG_IGN); }
 
 // Acts on what the signal handlers noted.
 void term_backend::poll_signals() {
@@ -685,37 +788,7 @@ void term_backend::present() {
 // stays visible: it is written again on the main screen as plain text.
 void term_backend::show_final_screen() {
     if (small_ || cols_ < SCR_W) return;
-    int last = 0;
-    for (int y = 1; y < cursor_y(); ++y)
-        for (int x = 1; x <= SCR_W; ++x)
-            if (int c = cell_char(x, y); (c != ' ' && c != 0) || (cell_attr(x, y) & 0x70)) last = y;
-    if (last == 0) return;
-    std::string out;
-    int attr = -1;
-    for (int y = 1; y <= last; ++y) {
-        int end = SCR_W;
-        while (end > 0 && (cell_char(end, y) == ' ' || cell_char(end, y) == 0) && !(cell_attr(end, y) & 0x70)) --end;
-        for (int x = 1; x <= end; ++x) {
-            int a = cell_attr(x, y);
-            if (a != attr) {
-                char sgr[48];
-                int fg = a & 15, bg = (a >> 4) & 7;
-                if (renderer_.caps().bold_bright)
-                    std::snprintf(sgr, sizeof sgr, "\x1b[0;%s%d;%d%sm", fg & 8 ? "1;" : "", 30 + ansi[fg & 7], 40 + ansi[bg],
-                                  a & 0x80 ? ";5" : "");
-                else
-                    std::snprintf(sgr, sizeof sgr, "\x1b[0;%d;%d%sm", fg < 8 ? 30 + ansi[fg] : 90 + ansi[fg - 8], 40 + ansi[bg],
-                                  a & 0x80 ? ";5" : "");
-                out += sgr;
-                attr = a;
-            }
-            int c = cell_char(x, y);
-            out += renderer_.glyph(static_cast<unsigned char>(c));
-        }
-        out += "\x1b[0m\r\n";
-        attr = -1;
-    }
-    write_out(out);
+    write_out(renderer_.final_bytes(screen_cells(), cursor_y()));
 }
 
 void term_backend::end_program(int status) {

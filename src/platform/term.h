@@ -25,6 +25,7 @@ struct render_caps {
     bool rep = false;          // CSI n b repeats the last character
     bool bold_bright = false;  // bright foregrounds as bold + 30..37 (ANSI.SYS style)
     bool decscusr = true;      // cursor shapes with CSI n SP q
+    bool decsc = false;        // ESC 7 / ESC 8 save and restore the cursor and colours
 };
 
 // The capabilities for a TERM name and output encoding.
@@ -51,11 +52,21 @@ public:
     // back (attributes reset, autowrap, normal visible cursor, main screen).
     std::string enter_bytes() const;
     std::string leave_bytes() const;
+    // The last screen as plain text for the main screen after the end: the
+    // rows above cursor row `cursor_y` down to the last one that shows
+    // anything, each ended with CR LF, then empty lines down to the cursor
+    // row, so that what follows starts on that row, in column 1.
+    std::string final_bytes(std::span<const unsigned char> cells, int cursor_y) const;
 
 private:
     struct pos {
         int x, y;  // -1: unknown
     };
+    std::string render_plain(std::span<const unsigned char> cells, int x, int y, int shape, bool full);
+    std::string render_saving(std::span<const unsigned char> cells, int x, int y, int shape);
+    void draw_rows(std::string& out, std::span<const unsigned char> cells, int from, int to);
+    std::string finish(std::string out, std::span<const unsigned char> cells, int x, int y, int shape);
+    static int32_t want_at(std::span<const unsigned char> cells, int x, int y);
     void move_to(std::string& out, int x, int y, std::span<const unsigned char> cells);
     void set_attr(std::string& out, int attr, bool blank);
     void put_cell(std::string& out, int x, int y, int ch, int attr);
@@ -95,6 +106,10 @@ public:
     // SIGINT, SIGQUIT or a lost terminal (the terminal is still in raw mode
     // and may be gone). The program then exits with status 128 + signal.
     void set_hangup_hook(std::function<void()> hook) { hook_ = std::move(hook); }
+    // The same, for a hook that saves the drawing and returns the name of
+    // the file that holds it (empty when nothing was saved): once the
+    // terminal is given back, one line naming it goes to standard error.
+    void set_hangup_save(std::function<std::string()> save) { save_ = std::move(save); }
     // Gives the terminal back now (also done on every way out).
     void restore();
 
@@ -113,10 +128,19 @@ private:
     term_renderer renderer_;
     key_decoder decoder_;
     std::function<void()> hook_;
+    std::function<std::string()> save_;
     bool full_ = true;    // the next present draws everything
     bool small_ = false;  // the terminal is below 80 x 25
     int cols_ = SCR_W, rows_ = SCR_H;
 };
+
+// A file-size limit (RLIMIT_FSIZE) must not end the program: SIGXFSZ is
+// ignored, so that a write past the limit fails with EFBIG and the save
+// reports it. Done by term_open; callable on its own.
+void ignore_file_size_signal();
+
+// The line for standard error after a hang-up saved the drawing to `file`.
+std::string hangup_note(const std::string& file);
 
 // Opens the terminal on standard input and output and takes it over. Returns
 // null, after writing why to standard error, when either is not a terminal.

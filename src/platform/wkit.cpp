@@ -177,9 +177,17 @@ std::string wpickfile(int srow, int scol, int erow, int ecol, int btype, int bor
                 return {};
             }
             putch(7);  // cannot enter it: stay where we were
-            where = previous;
-            came_from.clear();
-            continue;
+            if (where != previous) {
+                entries = list_dir(previous, pat, ok);
+                if (ok) {
+                    where = previous;
+                    came_from.clear();
+                }
+            }
+            // The directory we were in has gone too (removed while the
+            // picker was open): an empty list with only the way up, which
+            // waits for a key like any other.
+            if (!ok) entries = {dir_entry{"..", true}};
         }
         first_listing = false;
         std::vector<std::string> shown;

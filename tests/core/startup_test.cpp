@@ -1,8 +1,10 @@
 // Start-up settings, the intro and the goodbye screen.
 #include <algorithm>
+#include <numeric>
 #include <string>
 
 #include "core/logo.h"
+#include "platform/term.h"
 #include "support/editor_fixture.h"
 #include "support/temp_dir.h"
 
@@ -38,11 +40,13 @@ TEST_F(startup, IntroTimingsAndRevealLine) {
     textattr(0x10);  // the intro writes on the background it finds
     intro();
     const auto& d = keys.delays;
-    ASSERT_EQ(d.size(), 16u + 21u + 16u + 1u);
+    ASSERT_GT(d.size(), 16u + 21u + 16u);
     EXPECT_TRUE(std::all_of(d.begin(), d.begin() + 16, [](int ms) { return ms == 75; }));
     EXPECT_TRUE(std::all_of(d.begin() + 16, d.begin() + 37, [](int ms) { return ms == 40; }));
     EXPECT_TRUE(std::all_of(d.begin() + 37, d.begin() + 53, [](int ms) { return ms == 75; }));
-    EXPECT_EQ(d.back(), 1000);
+    // The last second, in short steps that a key can end.
+    EXPECT_EQ(std::accumulate(d.begin() + 53, d.end(), 0), 1000);
+    EXPECT_TRUE(std::all_of(d.begin() + 53, d.end(), [](int ms) { return ms <= 100; }));
     EXPECT_EQ(row_text(8, 32, 12), "KATRO! v1.08");
     EXPECT_EQ(cell_attr(32, 8), 0x1F);
     EXPECT_EQ(row_text(10, 28, 20), "VALDRONE RELEASE '95");
@@ -124,6 +128,60 @@ TEST_F(startup, LogoLayout) {
     EXPECT_GT(yellowOrWhite * 2, blocks);  // mostly yellow and white
     EXPECT_NE(logo[at(1, 18)], ' ');
     EXPECT_NE(logo[at(80, 18)], ' ');
+}
+
+// A key ends the intro at once, wherever it comes, and is taken: it is not
+// typed afterwards. An extended key is taken whole.
+TEST_F(startup, AKeyEndsTheIntroAtOnceAndIsTaken) {
+    struct key_at : scripted_backend {
+        std::size_t after = 0;  // delays before the key arrives
+        int key = 0;
+        long long pressed_at = -1;
+        void sleep_ms(int ms) override {
+            scripted_backend::sleep_ms(ms);
+            if (delays.size() == after && key) {
+                keys.push_back(key);
+                pressed_at = clock;
+                key = 0;
+            }
+        }
+    };
+    struct intro_case {
+        const char* what;
+        std::size_t after;
+        int key;
+    };
+    const intro_case cases[] = {
+        {"before the intro starts", 0, 'x'},
+        {"during the title", 5, 'x'},
+        {"during the reveal", 20, key::fn(3)},
+        {"during the fade", 40, key::alt_x},
+        {"in the last second", 54, ' '},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        key_at b;
+        b.after = c.after;
+        if (c.after == 0) b.keys.push_back(c.key);
+        else b.key = c.key;
+        set_console_backend(&b);
+        intro();
+        set_console_backend(&keys);
+        EXPECT_TRUE(b.keys.empty()) << "the key is taken";
+        long long at = c.after == 0 ? 0 : b.pressed_at;
+        ASSERT_GE(at, 0);
+        EXPECT_LE(b.clock - at, 100) << "the intro ends within a tenth of a second of the key";
+    }
+}
+
+TEST_F(startup, TheShellGoesOnWhereTheGoodbyeLeavesTheCursor) {
+    textattr(7);
+    goodbye();
+    std::string out = term_renderer({.utf8 = false}).final_bytes(screen_cells(), cursor_y());
+    std::size_t lines = 0;
+    for (std::size_t i = out.find("\r\n"); i != std::string::npos; i = out.find("\r\n", i + 2)) ++lines;
+    EXPECT_EQ(lines, 22u);  // the next line of the shell is row 23
+    EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
 }
 
 }  // namespace

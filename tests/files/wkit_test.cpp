@@ -173,4 +173,48 @@ TEST_F(wkit, PickListEscScrollAndEmpty) {
     EXPECT_EQ(_werrno, W_NOITEMS);
 }
 
+// The picker's directory removed while it is open: the picker shows the way
+// up alone and keeps waiting for keys; it never loops on its own.
+TEST_F(wkit, DirectoryRemovedUnderThePickerKeepsAnsweringKeys) {
+    struct quiet_bells : scripted_backend {
+        void bell() override {
+            if (++bells > 20) throw script_end{};  // a picker that loops without reading keys
+        }
+    };
+    struct vanish_case {
+        const char* what;
+        std::vector<int> keys;
+        std::string result;  // relative to the test directory; "" for a cancel
+        std::string listed;  // rows 12 and 13 after the first failed Enter
+    };
+    const std::string top = std::filesystem::current_path().string();
+    const vanish_case cases[] = {
+        {"into a sub-directory that has gone, then Esc", {key::down, 13, key::esc}, "", " ../  |      "},
+        {"up from there, and up again to a directory still there",
+         {key::down, 13, 13, 13, key::down, 13}, "/top.msg", " ../  |      "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories("d/sub");
+        temp_dir::write("d/in.msg", "x");
+        temp_dir::write("top.msg", "x");
+        quiet_bells b;
+        b.keys.insert(b.keys.end(), c.keys.begin(), c.keys.end());
+        std::vector<std::string> shown;
+        b.on_present = [&] {
+            if (b.presents == 1) std::filesystem::remove_all("d");
+            shown.push_back(screen_row_text(12).substr(11, 6) + "|" + screen_row_text(13).substr(11, 6));
+        };
+        set_console_backend(&b);
+        std::string got;
+        EXPECT_NO_THROW(got = picker("d/*.*"));
+        set_console_backend(&keys);
+        EXPECT_EQ(got, c.result.empty() ? "" : top + c.result);
+        EXPECT_EQ(_werrno, c.result.empty() ? W_ESCPRESS : W_NOERROR);
+        EXPECT_TRUE(b.keys.empty());
+        ASSERT_GE(shown.size(), 3u);
+        EXPECT_EQ(shown[2], c.listed);  // after the failed Enter: the way up alone
+    }
+}
+
 }  // namespace

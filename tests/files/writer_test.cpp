@@ -53,8 +53,29 @@ TEST_F(writer, RowsByteForByte) {
          nullptr, "      ", "       "},
         {"a blank row in a colour without a code is empty",
          [](canvas& c) { c.fill_row(0, ' ', 0x70); }, nullptr, "", "       "},
-        {"any 2-byte line becomes six spaces", [](canvas& c) { c.text(1, 0, "xy", 0x70); }, nullptr,
-         "      ", "xy"},
+        {"two characters without a code stay as they are", [](canvas& c) { c.text(1, 0, "xy", 0x70); },
+         nullptr, "xy", "xy"},
+        {"one code and one character stay", [](canvas& c) { c.text(1, 0, "x", 7); }, nullptr,
+         "\x03"
+         "0x",
+         "x"},
+        {"a character byte 3 without a code is not taken for a blank row",
+         [](canvas& c) { c.text(1, 0, "\x03y", 0x70); }, nullptr, "\x03y", "\x03y"},
+        {"an entry without a code text writes no code", [](canvas& c) { c.text(1, 0, "AB", 0x0C); },
+         [] { heart[6] = ""; color[6] = 0x0C; }, "AB", "AB"},
+        {"an empty entry beside a matching one writes only the other",
+         [](canvas& c) { c.text(1, 0, "AB", 0x0C); },
+         [] {
+             heart[6] = "";
+             color[6] = 0x0C;
+             heart[13] = "Q";
+             color[13] = 0x0C;
+         },
+         "\x03"
+         "QAB",
+         "AB"},
+        {"a blank row in a colour whose entry is empty is empty", [](canvas& c) { c.fill_row(0, ' ', 0x0C); },
+         [] { heart[6] = ""; color[6] = 0x0C; }, "", "       "},
         {"trailing blanks go, a code between blanks stays",
          [](canvas& c) { c.text(1, 0, "A ", 7), c.text(3, 0, "   ", 11); }, nullptr,
          "\x03"

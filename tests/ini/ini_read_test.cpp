@@ -1,6 +1,11 @@
 #include "ini_fixture.h"
 
 #include <climits>
+#include <functional>
+
+#include <sys/stat.h>
+
+#include "support/child.h"
 
 namespace {
 
@@ -158,6 +163,42 @@ TEST_F(ini_dir_test, a_missing_file_reads_as_empty_and_is_not_created) {
     EXPECT_EQ(amount_areas_names(ini.get()), 0);
     close_ini(std::move(ini));
     EXPECT_EQ(entries(), 0);
+}
+
+// A FIFO (or a device) as the settings file reads as a missing file, and a
+// commit to it fails without touching it; nothing waits for a writer.
+TEST_F(ini_dir_test, a_settings_file_that_is_not_an_ordinary_file_reads_as_missing) {
+    ASSERT_EQ(mkfifo("KATRO.INI", 0600), 0);
+    struct step {
+        const char* what;
+        std::function<std::string()> body;
+    };
+    const step steps[] = {
+        {"reading",
+         []() -> std::string {
+             ini_ptr ini = open_ini("KATRO.INI", 0);
+             if (!ini) return "no handle";
+             if (ini->file) return "opened";
+             if (ini_read_boolean(ini.get(), "KATRO", "Show Intro") != 0) return "a value";
+             close_ini(ini);
+             return {};
+         }},
+        {"committing",
+         []() -> std::string {
+             ini_ptr ini = open_ini("KATRO.INI", 0);
+             if (!ini_write_string(ini.get(), "KATRO", "HEART[0]", "0")) return "not written";
+             if (ini_write_changes(ini.get()) != INI_COMMIT_FAILED) return "commit not failed";
+             return {};
+         }},
+    };
+    for (const auto& st : steps) {
+        child_result r = in_child(st.body);
+        EXPECT_TRUE(r.ok()) << st.what << ": " << r.what();
+        struct stat sb {};
+        ASSERT_EQ(lstat("KATRO.INI", &sb), 0);
+        EXPECT_TRUE(S_ISFIFO(sb.st_mode)) << st.what;
+        EXPECT_EQ(entries(), 1) << st.what;  // no backup, no temporary file
+    }
 }
 
 TEST_F(ini_dir_test, reading_a_missing_area_appends_its_header_at_close) {

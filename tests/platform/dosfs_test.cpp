@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,7 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
 #include "platform/dosfs.h"
+#include "platform/term.h"
+#include "support/child.h"
 
 namespace {
 
@@ -169,6 +175,102 @@ TEST_F(dosfs_dir, a_failed_replacement_leaves_the_target_untouched) {
     int n = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(".")) ++n;
     EXPECT_EQ(n, 1);
+}
+
+// The names in the current directory, sorted.
+std::string listing() {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string s;
+    for (auto& n : names) s += n + " ";
+    return s;
+}
+
+TEST_F(dosfs_dir, open_regular_refuses_what_is_not_an_ordinary_file_without_waiting) {
+    put("plain.msg", "abc");
+    ASSERT_EQ(mkfifo("pipe.msg", 0600), 0);
+    std::filesystem::create_directory("adir");
+    struct open_case {
+        const char* name;
+        bool opens;
+        int err;
+    };
+    const open_case cases[] = {
+        {"plain.msg", true, 0}, {"PLAIN.MSG", true, 0},       {"pipe.msg", false, EINVAL},
+        {"adir", false, EISDIR}, {"/dev/null", false, EINVAL}, {"nosuch.msg", false, ENOENT},
+    };
+    for (const auto& c : cases) {
+        child_result r = in_child([&]() -> std::string {
+            errno = 0;
+            unique_file f = open_regular(c.name);
+            if (static_cast<bool>(f) != c.opens) return c.opens ? "not opened" : "opened";
+            if (!f && errno != c.err) return "errno " + std::to_string(errno);
+            if (f && std::fgetc(f.get()) != 'a') return "cannot read it";
+            return {};
+        });
+        EXPECT_TRUE(r.ok()) << c.name << ": " << r.what();
+    }
+}
+
+TEST_F(dosfs_dir, a_fifo_or_device_is_never_replaced) {
+    ASSERT_EQ(mkfifo("pipe.msg", 0600), 0);
+    for (const char* backup : {"", "pipe.bak"}) {
+        child_result r = in_child([&]() -> std::string {
+            errno = 0;
+            if (replace_file_atomically("pipe.msg", "new", backup)) return "replaced";
+            if (errno != EINVAL) return "errno " + std::to_string(errno);
+            return {};
+        });
+        EXPECT_TRUE(r.ok()) << "backup '" << backup << "': " << r.what();
+        struct stat st {};
+        ASSERT_EQ(lstat("pipe.msg", &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        EXPECT_EQ(listing(), "pipe.msg ");
+    }
+}
+
+// Kills the process at the step the test names.
+replace_step kill_at;
+bool kill_here(replace_step step) {
+    if (step == kill_at) raise(SIGKILL);
+    return false;
+}
+
+TEST_F(dosfs_dir, a_replacement_killed_at_any_step_leaves_no_temporary_file) {
+    for (replace_step step : {replace_step::write_temp, replace_step::sync_temp, replace_step::write_backup,
+                              replace_step::rename_temp}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        put("T.TXT", "old");
+        child_result r = in_child([&]() -> std::string {
+            kill_at = step;
+            set_replace_fault_hook(kill_here);
+            replace_file_atomically("T.TXT", std::string(100000, 'n'), "T.BAK");
+            return "not killed";
+        });
+        EXPECT_FALSE(r.exited);
+        EXPECT_EQ(r.status, SIGKILL);
+        EXPECT_EQ(get("T.TXT"), "old");
+        std::filesystem::remove("T.BAK");
+        EXPECT_EQ(listing(), "T.TXT ");
+    }
+}
+
+TEST_F(dosfs_dir, a_file_size_limit_fails_the_write_and_keeps_the_old_file) {
+    put("ART.MSG", "old drawing");
+    child_result r = in_child([]() -> std::string {
+        ignore_file_size_signal();  // as the terminal back end does at start
+        struct rlimit lim = {4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return "setrlimit";
+        errno = 0;
+        if (replace_file_atomically("ART.MSG", std::string(64 * 1024, 'x'), "ART.BAK")) return "written";
+        if (errno != EFBIG) return "errno " + std::to_string(errno);
+        return {};
+    });
+    EXPECT_TRUE(r.ok()) << r.what();
+    EXPECT_EQ(get("ART.MSG"), "old drawing");
+    std::filesystem::remove("ART.BAK");
+    EXPECT_EQ(listing(), "ART.MSG ");
 }
 
 }  // namespace

@@ -52,12 +52,16 @@ struct emulator {
     bool autowrap = true;
     bool scrolled = false;
     int last = ' ';
+    struct {
+        int x, y, attr;
+        bool set;
+    } saved{1, 1, 7, false};  // ESC 7 keeps the cursor and the colours for ESC 8
     static constexpr std::array<int, 8> pc = {0, 4, 2, 6, 1, 5, 3, 7};
 
     emulator(bool u, bool b) : utf8(u), bce(b) {}
 
     // Control bytes a code page 437 terminal acts on instead of showing.
-    static bool acts(int c) { return (c >= 7 && c <= 15) || c == 24 || c == 26 || c == 27; }
+    static bool acts(int c) { return (c >= 7 && c <= 15) || c == 24 || c == 26 || c == 27 || c == 0x7f || c == 0x9b; }
 
     void write(int ch) {
         scr[(y - 1) * SCR_W + x - 1] = {ch, attr};
@@ -97,6 +101,13 @@ struct emulator {
     void play(const std::string& s, bool bold_bright = false) {
         for (std::size_t i = 0; i < s.size();) {
             auto c = static_cast<unsigned char>(s[i]);
+            if (c == 0x1b && i + 1 < s.size() && (s[i + 1] == '7' || s[i + 1] == '8')) {
+                if (s[i + 1] == '7') saved = {x, y, attr, true};
+                else if (saved.set) x = saved.x, y = saved.y, attr = saved.attr;
+                else ADD_FAILURE() << "ESC 8 without ESC 7";
+                i += 2;
+                continue;
+            }
             if (c == 0x1b) {
                 ASSERT_LT(i + 1, s.size());
                 ASSERT_EQ(s[i + 1], '[') << "at " << i;
@@ -117,7 +128,9 @@ struct emulator {
                 ASSERT_LT(j, s.size());
                 char f = s[j];
                 auto p = [&](std::size_t k, int def) { return k < ps.size() && ps[k] >= 0 ? ps[k] : def; };
-                if (priv) {
+                if (priv && f == 'c') {
+                    shape = p(0, 0) == 6 ? 2 : p(0, 0) == 2 ? 4 : 0;  // the Linux console's cursor shapes
+                } else if (priv) {
                     if (p(0, 0) == 25) visible = f == 'h';
                     else if (p(0, 0) == 7) autowrap = f == 'h';
                     else EXPECT_TRUE(p(0, 0) == 7 || p(0, 0) == 1049) << "private mode " << p(0, 0);
@@ -155,7 +168,7 @@ struct emulator {
                 line_feed();
             } else if (c == '\b') {
                 if (x > 1) --x;
-            } else if ((c < 0x20 || c == 0x7f) && (utf8 || acts(c))) {
+            } else if ((c < 0x20 || c == 0x7f || c == 0x9b) && (utf8 || acts(c))) {
                 ADD_FAILURE() << "control byte " << int(c);
             } else if (utf8 && c >= 0x80) {
                 std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
@@ -194,11 +207,12 @@ struct emulator {
 TEST(term_render, random_frames_play_back_exactly) {
     // Random edits of every kind the editor makes, frame after frame, on
     // every combination of terminal capabilities.
-    for (int capset = 0; capset < 8; ++capset) {
+    for (int capset = 0; capset < 16; ++capset) {
         render_caps caps;
         caps.utf8 = capset & 1;
         caps.bce = capset & 2;
         caps.rep = capset & 4;
+        caps.decsc = capset & 8;
         caps.bold_bright = !caps.utf8 && caps.rep;
         term_renderer r(caps);
         emulator e(caps.utf8, caps.bce);
@@ -286,13 +300,16 @@ TEST(term_render, glyphs_as_utf8_or_code_page_437) {
     term_renderer u({.utf8 = true});
     EXPECT_NE(u.render(c, 1, 2, 0, true).find("\xe2\x94\x80\xe2\x98\xba \xe2\x8c\x82\xe2\x96\x88"), std::string::npos);
     term_renderer p({.utf8 = false});
-    EXPECT_NE(p.render(c, 1, 2, 0, true).find("\xc4\x01 \x7f\xdb"), std::string::npos);
-    // Bytes that a terminal would act on never go out raw.
+    EXPECT_NE(p.render(c, 1, 2, 0, true).find("\xc4\x01 ^\xdb"), std::string::npos);
+    // Bytes that a terminal would act on never go out raw: 127 is dropped by
+    // most, 155 is CSI to the Linux console and to 8-bit terminals.
     cells k = blank_screen();
-    const int active[] = {7, 8, 9, 10, 13, 27};
-    for (int i = 0; i < 6; ++i) put(k, i + 1, 1, active[i], 7);
+    const int active[] = {7, 8, 9, 10, 13, 27, 127, 155};
+    for (int i = 0; i < 8; ++i) put(k, i + 1, 1, active[i], 7);
     std::string out = term_renderer({.utf8 = false}).render(k, 1, 2, 0, true);
-    EXPECT_NE(out.find("*#o#!<"), std::string::npos);
+    EXPECT_NE(out.find("*#o#!<^c"), std::string::npos);
+    EXPECT_EQ(out.find('\x7f'), std::string::npos);
+    EXPECT_EQ(out.find('\x9b'), std::string::npos);
     emulator e(false, false);
     e.play(term_renderer({.utf8 = false}).enter_bytes());
     e.play(out);  // fails on any control byte but CR, LF and BS used as moves
@@ -347,6 +364,76 @@ TEST(term_render, typing_one_character_costs_at_most_32_bytes) {
     ASSERT_GE(sizes.size(), 8u);
     for (std::size_t i = sizes.size() - 7; i < sizes.size(); ++i) EXPECT_LE(sizes[i], 32u) << "key " << i;
     set_console_backend(nullptr);
+}
+
+// The status line is brought up to date between ESC 7 and ESC 8 after the
+// typed character, so that the cursor and the colour come back by
+// themselves: at most 17 bytes a key on the terminals that know it.
+TEST(term_render, typing_on_vt100_terminals_costs_at_most_17_bytes_a_key) {
+    struct term_case {
+        const char* term;
+        bool decsc;
+    };
+    const term_case cases[] = {
+        {"xterm-256color", true}, {"tmux-256color", true}, {"linux", true}, {"screen", true}, {"ansi", false},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.term);
+        render_caps caps = caps_for_term(tc.term, true);
+        EXPECT_EQ(caps.decsc, tc.decsc);
+        if (!caps.decsc) continue;
+        scripted_console sc;
+        color = {};
+        color[0] = 7;
+        term_renderer r(caps);
+        emulator e(caps.utf8, caps.bce);
+        std::vector<std::string> outs;
+        bool first = true;
+        sc.keys.on_present = [&] {
+            outs.push_back(r.render(screen_cells(), cursor_x(), cursor_y(), cursor_shape(), first));
+            first = false;
+            e.play(outs.back());
+        };
+        sc.keys.press(key::pgdn);
+        for (int i = 0; i < 12; ++i) sc.keys.press(key::up);     // row 13
+        for (int i = 0; i < 39; ++i) sc.keys.press(key::right);  // column 40
+        sc.keys.type("abcdefghijklmnopqrst");
+        try {
+            top();
+        } catch (const script_end&) {
+        }
+        set_console_backend(nullptr);
+        ASSERT_GE(outs.size(), 20u);
+        std::size_t total = 0;
+        for (std::size_t i = outs.size() - 19; i < outs.size(); ++i) {
+            EXPECT_LE(outs[i].size(), 17u) << "key " << i;
+            total += outs[i].size();
+        }
+        EXPECT_LE(total, 19u * 17u);
+        // "b" at (41,13), then the position (42,13): one digit changes.
+        EXPECT_EQ(outs[outs.size() - 19], "b\x1b"
+                                          "7\x1b[;3H\x1b[91m2\x1b"
+                                          "8");
+        EXPECT_EQ(e.x, 60);
+        EXPECT_EQ(e.y, 13);
+        EXPECT_EQ(e.attr, 7);
+    }
+}
+
+// After the goodbye picture the shell goes on in the row where the picture
+// left the cursor, not under the picture's last row.
+TEST(term_render, the_last_screen_ends_on_the_cursor_row) {
+    term_renderer r({.utf8 = false});
+    cells c = blank_screen();
+    for (int x = 1; x <= 10; ++x) put(c, x, 3, 'A', 0x1E);
+    put(c, 80, 18, '!', 0x07);
+    for (int cursor_row : {23, 19, 1}) {
+        std::string out = r.final_bytes(c, cursor_row);
+        std::size_t lines = 0;
+        for (std::size_t i = out.find("\r\n"); i != std::string::npos; i = out.find("\r\n", i + 2)) ++lines;
+        EXPECT_EQ(lines, cursor_row == 1 ? 0u : static_cast<std::size_t>(cursor_row - 1)) << cursor_row;
+    }
+    EXPECT_NE(r.final_bytes(c, 23).find("AAAAAAAAAA\x1b[0m\r\n"), std::string::npos);
 }
 
 }  // namespace

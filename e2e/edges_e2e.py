@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+# The real binary at the edges: a FIFO named on the command line or as
+# KATRO.INI, a file-size limit during a save, the line naming the hang-up
+# save, the shell's row after the goodbye, bytes 155 and 127 on a code page
+# 437 terminal, and a key ending the intro.
+import os, signal, subprocess, time
+from katro_tmux import Session, check, e2e_args, shipped_ini
+
+katro, src, work = e2e_args()
+
+def prepare(name, show_intro="No"):
+    d = os.path.join(work, name)
+    os.makedirs(d, exist_ok=True)
+    open(os.path.join(d, "KATRO.INI"), "wb").write(shipped_ini(src, show_intro))
+    return d
+
+def katro_pid(s):
+    shell = s.tmux("display-message", "-p", "-t", "k", "#{pane_pid}").strip()
+    out = subprocess.run(["ps", "-o", "pid=,comm=", "--ppid", shell], capture_output=True, text=True).stdout
+    for line in out.split("\n"):
+        parts = line.split()
+        if len(parts) == 2 and parts[1].startswith("katro"):
+            return int(parts[0])
+    raise AssertionError("katro is not running under the pane's shell:\n" + out)
+
+def quit_unchanged(s):
+    s.keys("M-x")
+    s.wait_for("Exit KATRO? [y/N]")
+    s.keys("y")
+    check(s.wait_exit() == 0, "exit status 0", s)
+
+# ---- a FIFO named on the command line: refused at once, the editor starts
+d = prepare("fifo_arg")
+os.mkfifo(os.path.join(d, "pipe.msg"))
+s = Session(katro, d, args=["pipe.msg"])
+try:
+    s.wait_for("Error Opening File pipe.msg!", timeout=3)
+    s.keys("Space")
+    s.wait_for("Set 1 :")
+    s.text("ok")
+    s.wait_for("ok")
+    # Alt-L and Alt-W with the same FIFO: the message, then the screen back.
+    s.keys("M-l")
+    s.wait_for("Filename:")
+    s.text("pipe.msg")
+    s.keys("Enter")
+    s.wait_for("Error Opening File pipe.msg!", timeout=3)
+    s.keys("Space")
+    s.settle()
+    check(s.rows()[1].startswith("ok"), "the drawing is back after Alt-L", s)
+    s.keys("M-w")
+    s.wait_for("WWIV Menu Filename:")
+    s.text("pipe.msg")
+    s.keys("Enter")
+    s.wait_for("Error Opening File!", timeout=3)
+    s.keys("Space")
+    s.settle()
+    check(s.rows()[1].startswith("ok"), "the drawing is back after Alt-W", s)
+    s.keys("M-x")
+    s.wait_for("File Changed, Save it? [y/N]")
+    s.keys("n")
+    check(s.wait_exit() == 0, "exit status 0", s)
+finally:
+    s.close()
+
+# ---- a FIFO as KATRO.INI: start-up as without one
+d = os.path.join(work, "fifo_ini")
+os.makedirs(d)
+os.mkfifo(os.path.join(d, "KATRO.INI"))
+s = Session(katro, d)
+try:
+    s.wait_for("Set 1 :", timeout=3)
+    quit_unchanged(s)
+    check(os.path.exists(os.path.join(d, "KATRO.INI")) and not os.path.isfile(os.path.join(d, "KATRO.INI")),
+          "KATRO.INI is still the FIFO")
+finally:
+    s.close()
+
+# ---- a file-size limit: the save fails with its message, the old file stays
+d = prepare("fsize")
+art = b"".join(b"\x031" + b"%02d" % r + b"x" * 70 + b"\r\n" for r in range(20))
+open(os.path.join(d, "art.msg"), "wb").write(art)
+wrapper = os.path.join(d, "limited.sh")
+with open(wrapper, "w") as f:
+    f.write("#!/bin/sh\nulimit -f 1\nexec '%s' \"$@\"\n" % katro)
+os.chmod(wrapper, 0o755)
+s = Session(wrapper, d, args=["art.msg"])
+try:
+    s.wait_for("Set 1 :")
+    s.keys("PageDown")
+    s.text("z")
+    s.keys("M-s")
+    s.wait_for("lines? [y/N]")
+    s.keys("y")
+    s.wait_for("Save file as:")
+    s.keys("y")
+    s.wait_for("Which Format:")
+    s.keys("w")
+    s.wait_for("Error Saving File!", timeout=3)
+    s.keys("Space")
+    s.settle()
+    s.text("Q")
+    s.wait_for("zQ")
+    check(open(os.path.join(d, "art.msg"), "rb").read() == art, "the old file is intact", s)
+    left = sorted(n for n in os.listdir(d) if not n.startswith(".katro-"))
+    check(left == ["KATRO.INI", "art.msg", "limited.sh"], "no temporary file: %r" % left, s)
+    s.keys("M-x")
+    s.wait_for("File Changed, Save it? [y/N]")
+    s.keys("n")
+    check(s.wait_exit() == 0, "exit status 0", s)
+finally:
+    s.close()
+
+# ---- a hang-up: one line on standard error names the file
+d = prepare("hangup")
+s = Session(katro, d)
+try:
+    s.wait_for("Set 1 :")
+    s.text("lost")
+    s.wait_for("lost")
+    os.kill(katro_pid(s), signal.SIGHUP)
+    check(s.wait_exit() == 128 + signal.SIGHUP, "status 129", s)
+    s.wait_for("katro: the unsaved drawing was written to katro.save")
+    check(os.path.exists(os.path.join(d, "katro.save")), "katro.save written", s)
+finally:
+    s.close()
+
+# ---- after the goodbye the shell goes on at row 23
+d = prepare("goodbye")
+s = Session(katro, d)
+try:
+    s.wait_for("Set 1 :")
+    quit_unchanged(s)
+    s.settle()
+    y = s.tmux("display-message", "-p", "-t", "k", "#{cursor_y} #{cursor_x}").split()
+    check(y == ["22", "0"], "the cursor is at (1,23) after the goodbye, tmux says %r" % y, s)
+    check("VALDRONE RELEASE '95" in s.rows()[14], "the goodbye picture stays", s)
+finally:
+    s.close()
+
+# ---- bytes 155 and 127 on a code page 437 terminal show as look-alikes
+d = prepare("cp437")
+open(os.path.join(d, "odd.msg"), "wb").write(b"a\x9b6nb\x7fcd\r\n")
+s = Session(katro, d, args=["--cp437", "odd.msg"], env={"LANG": "C", "LC_ALL": "C"})
+try:
+    s.wait_for("Set 1 :")
+    s.settle()
+    row = s.rows()[1]
+    check(row.startswith("ac6nb^cd"), "row 2 shows look-alikes in place: %r" % row[:12], s)
+    quit_unchanged(s)
+finally:
+    s.close()
+
+# ---- a key ends the intro at once and is not typed
+d = prepare("intro", show_intro="Yes")
+s = Session(katro, d)
+try:
+    s.wait_for("KATRO! v")
+    t0 = time.time()
+    s.text("q")
+    s.wait_for("Set 1 :", timeout=2)
+    took = time.time() - t0
+    check(took < 0.8, "the intro ended %.2f s after the key" % took, s)
+    s.settle()
+    check(s.rows()[1].strip() == "", "the key is not typed: %r" % s.rows()[1][:10], s)
+    quit_unchanged(s)
+finally:
+    s.close()
+print("edges e2e: passed")
