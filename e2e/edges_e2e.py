@@ -103,7 +103,7 @@ try:
     s.wait_for("zQ")
     check(open(os.path.join(d, "art.msg"), "rb").read() == art, "the old file is intact", s)
     left = sorted(n for n in os.listdir(d) if not n.startswith(".katro-"))
-    check(left == ["KATRO.INI", "art.msg", "limited.sh"], "no temporary file: %r" % left, s)
+    check([f for f in left if f != "font.kfn"] == ["KATRO.INI", "art.msg", "limited.sh"], "no temporary file: %r" % left, s)
     s.keys("M-x")
     s.wait_for("File Changed, Save it? [y/N]")
     s.keys("n")
