@@ -1,0 +1,418 @@
+// The renderer: screen cells to terminal bytes.
+#include "platform/render.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "platform/keydecode.h"
+
+namespace {
+
+// DOS colour number -> ANSI colour number.
+constexpr std::array<int, 8> ansi = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int32_t norm(int ch, int attr) { return (ch == 0 ? ' ' : ch) | (attr << 8); }
+bool blank_glyph(int32_t v) { return (v & 0xFF) == ' '; }
+// Whether the terminal cell showing s looks like w: blanks only by background.
+bool looks_same(int32_t s, int32_t w) {
+    if (s < 0) return false;
+    if (blank_glyph(s) && blank_glyph(w)) return ((s ^ w) & 0x7000) == 0;
+    return s == w;
+}
+
+void add_num(std::string& out, int n) {
+    char buf[16];
+    int len = std::snprintf(buf, sizeof buf, "%d", n);
+    out.append(buf, static_cast<std::size_t>(len));
+}
+
+std::string csi(int n, char fin) {
+    std::string s = "\x1b[";
+    if (n != 1) add_num(s, n);
+    s += fin;
+    return s;
+}
+
+bool starts(const char* s, const char* prefix) { return std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
+
+}  // namespace
+
+render_caps caps_for_term(const char* term, bool utf8) {
+    render_caps c;
+    c.utf8 = utf8;
+    if (!term) term = "";
+    if (starts(term, "xterm")) {
+        c.bce = c.rep = true;
+    } else if (starts(term, "tmux")) {
+        c.bce = c.rep = true;
+    } else if (starts(term, "linux")) {
+        c.bce = true;
+        c.decscusr = false;
+    } else if (starts(term, "rxvt")) {
+        c.bce = true;
+    } else if (!starts(term, "screen") && !starts(term, "vte") && !starts(term, "gnome") &&
+               !starts(term, "konsole") && !starts(term, "alacritty") && !starts(term, "foot") &&
+               !starts(term, "st-") && !starts(term, "kitty") && !starts(term, "wezterm")) {
+        // ANSI.SYS-style terminals (BBS callers): bright as bold, no DECSCUSR.
+        c.bold_bright = true;
+        c.decscusr = false;
+    }
+    // Every VT100-like terminal saves and restores the cursor with its
+    // colours; ANSI.SYS-style ones do not know ESC 7.
+    c.decsc = !c.bold_bright;
+    return c;
+}
+
+term_renderer::term_renderer(render_caps c) : caps_(c) {
+    // Code page 437 terminals: control bytes that would act instead of
+    // showing get a look-alike.
+    // 127 is ignored by most of them (the rest of the row would shift left)
+    // and 155 is CSI, ESC [, to the Linux console and to every terminal
+    // that takes 8-bit controls.
+    static constexpr std::array<std::pair<int, char>, 14> standin = {{
+        {7, '*'}, {8, '#'}, {9, 'o'}, {10, '#'}, {11, '+'}, {12, '+'}, {13, '!'},
+        {14, '!'}, {15, '*'}, {24, '^'}, {26, '>'}, {27, '<'}, {127, '^'}, {155, 'c'},
+    }};
+    for (int b = 0; b < 256; ++b) {
+        if (caps_.utf8) {
+            glyph_[b] = cp437_utf8(static_cast<unsigned char>(b));
+        } else {
+            glyph_[b] = std::string(1, static_cast<char>(b == 0 ? ' ' : b));
+        }
+    }
+    if (!caps_.utf8)
+        for (auto [b, ch] : standin) glyph_[b] = std::string(1, ch);
+    forget();
+}
+
+void term_renderer::forget() {
+    shown_.fill(-1);
+    known_ = false;
+    cur_ = {-1, -1};
+    attr_ = -1;
+    visible_ = -1;
+    shape_ = -1;
+}
+
+std::string term_renderer::enter_bytes() const { return "\x1b[?1049h\x1b[?7l"; }
+
+std::string term_renderer::leave_bytes() const {
+    std::string s = "\x1b[0m\x1b[?7h";
+    s += caps_.decscusr ? "\x1b[0 q" : "\x1b[?0c";
+    s += "\x1b[?25h\x1b[?1049l";
+    return s;
+}
+
+std::string term_renderer::final_bytes(std::span<const unsigned char> cells, int cursor_y) const {
+    std::string out;
+    if (cells.size() < static_cast<std::size_t>(SCR_BYTES)) return out;
+    cursor_y = std::clamp(cursor_y, 1, SCR_H);
+    auto ch = [&](int x, int y) { return static_cast<int>(cells[static_cast<std::size_t>(((y - 1) * SCR_W + x - 1) * 2)]); };
+    auto at = [&](int x, int y) { return static_cast<int>(cells[static_cast<std::size_t>(((y - 1) * SCR_W + x - 1) * 2 + 1)]); };
+    auto empty = [&](int x, int y) { return (ch(x, y) == ' ' || ch(x, y) == 0) && !(at(x, y) & 0x70); };
+    int last = 0;
+    for (int y = 1; y < cursor_y; ++y)
+        for (int x = 1; x <= SCR_W; ++x)
+            if (!empty(x, y)) last = y;
+    if (last == 0) return out;
+    for (int y = 1; y <= last; ++y) {
+        int end = SCR_W;
+        while (end > 0 && empty(end, y)) --end;
+        int attr = -1;
+        for (int x = 1; x <= end; ++x) {
+            int a = at(x, y);
+            if (a != attr) {
+                char sgr[48];
+                int fg = a & 15, bg = (a >> 4) & 7;
+                if (caps_.bold_bright)
+                    std::snprintf(sgr, sizeof sgr, "\x1b[0;%s%d;%d%sm", fg & 8 ? "1;" : "", 30 + ansi[fg & 7], 40 + ansi[bg],
+                                  a & 0x80 ? ";5" : "");
+                else
+                    std::snprintf(sgr, sizeof sgr, "\x1b[0;%d;%d%sm", fg < 8 ? 30 + ansi[fg] : 90 + ansi[fg - 8], 40 + ansi[bg],
+                                  a & 0x80 ? ";5" : "");
+                out += sgr;
+                attr = a;
+            }
+            out += glyph_[static_cast<unsigned char>(ch(x, y))];
+        }
+        out += "\x1b[0m\r\n";
+    }
+    // The picture leaves the cursor lower down: the shell goes on there.
+    for (int y = last + 1; y < cursor_y; ++y) out += "\r\n";
+    return out;
+}
+
+void term_renderer::set_attr(std::string& out, int a, bool blank) {
+    if (attr_ >= 0) {
+        if (blank ? ((attr_ ^ a) & 0x70) == 0 : attr_ == a) return;
+        // A blank shows only its background: keep the foreground and blink.
+        if (blank) a = (attr_ & 0x8F) | (a & 0x70);
+    }
+    std::string p;
+    auto add = [&](int n) {
+        if (!p.empty()) p += ';';
+        add_num(p, n);
+    };
+    int fg = a & 15, bg = (a >> 4) & 7;
+    bool blink = a & 0x80;
+    bool reset = attr_ < 0;
+    if (caps_.bold_bright && !reset)
+        reset = ((attr_ & 8) && !(a & 8)) || ((attr_ & 0x80) && !blink);
+    if (reset) {
+        add(0);
+        if (caps_.bold_bright && (fg & 8)) add(1);
+        add(caps_.bold_bright || fg < 8 ? 30 + ansi[fg & 7] : 90 + ansi[fg & 7]);
+        add(40 + ansi[bg]);
+        if (blink) add(5);
+    } else {
+        if (fg != (attr_ & 15)) {
+            if (caps_.bold_bright) {
+                if ((fg & 8) && !(attr_ & 8)) add(1);
+                if ((fg & 7) != (attr_ & 7)) add(30 + ansi[fg & 7]);
+            } else {
+                add(fg < 8 ? 30 + ansi[fg] : 90 + ansi[fg - 8]);
+            }
+        }
+        if (bg != ((attr_ >> 4) & 7)) add(40 + ansi[bg]);
+        if (blink != bool(attr_ & 0x80)) add(blink ? 5 : 25);
+    }
+    out += "\x1b[";
+    out += p;
+    out += 'm';
+    attr_ = a;
+}
+
+// Whether the cells from..to of row y can be written again, as they are, to
+// carry the cursor right: known, and in the terminal's current attribute.
+bool term_renderer::overwrite_ok(int y, int from, int to, std::span<const unsigned char>) const {
+    if (attr_ < 0 || to - from > 15) return false;
+    for (int x = from; x <= to; ++x) {
+        int32_t s = shown_[(y - 1) * SCR_W + x - 1];
+        if (s < 0) return false;
+        int a = s >> 8;
+        if (blank_glyph(s) ? ((a ^ attr_) & 0x70) != 0 : a != attr_) return false;
+    }
+    return true;
+}
+
+std::string term_renderer::right_moves(int from, int to, int y, std::span<const unsigned char> cells) const {
+    if (from == to) return {};
+    std::string best = csi(to - from, 'C');
+    if (overwrite_ok(y, from, to - 1, cells)) {
+        std::string w;
+        for (int x = from; x < to; ++x) w += glyph_[shown_[(y - 1) * SCR_W + x - 1] & 0xFF];
+        if (w.size() < best.size()) best = w;
+    }
+    return best;
+}
+
+// The cheapest way from where the terminal's cursor is to (x, y).
+void term_renderer::move_to(std::string& out, int x, int y, std::span<const unsigned char> cells) {
+    if (cur_.x == x && cur_.y == y) return;
+    std::string best = "\x1b[";
+    if (y != 1) add_num(best, y);
+    if (x != 1) {
+        best += ';';
+        add_num(best, x);
+    }
+    best += 'H';
+    if (cur_.y >= 1) {
+        std::string v;
+        int dy = y - cur_.y;
+        if (dy > 0 && dy <= 4) v.assign(static_cast<std::size_t>(dy), '\n');  // output is raw: LF keeps the column
+        else if (dy > 0) v = csi(dy, 'B');
+        else if (dy < 0) v = csi(-dy, 'A');
+        if (dy != 0) {
+            std::string vpa = "\x1b[";
+            add_num(vpa, y);
+            vpa += 'd';
+            if (vpa.size() < v.size()) v = vpa;
+        }
+        std::string h = x == 1 ? "\r" : "\x1b[" + std::to_string(x) + "G";
+        if (x > 1) {
+            std::string cr = "\r" + right_moves(1, x, y, cells);
+            if (cr.size() < h.size()) h = cr;
+        }
+        if (cur_.x >= 1) {
+            int dx = x - cur_.x;
+            std::string r;
+            if (dx == 0) r.clear();
+            else if (dx > 0) r = right_moves(cur_.x, x, y, cells);
+            else if (-dx <= 3) r.assign(static_cast<std::size_t>(-dx), '\b');
+            else r = csi(-dx, 'D');
+            if (r.size() < h.size()) h = r;
+        }
+        if (v.size() + h.size() < best.size()) best = v + h;
+    }
+    out += best;
+    cur_ = {x, y};
+}
+
+void term_renderer::put_cell(std::string& out, int x, int y, int ch, int attr) {
+    int32_t v = norm(ch, attr);
+    set_attr(out, attr, blank_glyph(v));
+    out += glyph_[v & 0xFF];
+    shown_[(y - 1) * SCR_W + x - 1] = v;
+    // With autowrap off the cursor stays in column 80 on most terminals, but
+    // not all: it is taken as unknown there.
+    cur_.x = x == SCR_W ? -1 : x + 1;
+}
+
+std::string term_renderer::render(std::span<const unsigned char> cells, int cx, int cy, int shape, bool full) {
+    if (cells.size() < static_cast<std::size_t>(SCR_BYTES)) return {};
+    if (!caps_.decsc || full || !known_) return render_plain(cells, cx, cy, shape, full);
+    // The status line can also be drawn between DECSC and DECRC, after the
+    // rest, so that the cursor and the colour come back without moves: the
+    // shorter of the two ways is taken.
+    term_renderer saving = *this;
+    std::string plain = render_plain(cells, cx, cy, shape, false);
+    std::string other = saving.render_saving(cells, cx, cy, shape);
+    if (other.size() < plain.size()) {
+        *this = std::move(saving);
+        return other;
+    }
+    return plain;
+}
+
+std::string term_renderer::render_plain(std::span<const unsigned char> cells, int cx, int cy, int shape, bool full) {
+    std::string out;
+    if (full || !known_) {
+        int vis = visible_, shp = shape_;
+        forget();
+        visible_ = vis;
+        shape_ = shp;
+        if (caps_.bce) {
+            // Clear in the background most blank cells have.
+            std::array<int, 8> count{};
+            for (int y = 1; y <= SCR_H; ++y)
+                for (int x = 1; x <= SCR_W; ++x)
+                    if (int32_t w = want_at(cells, x, y); blank_glyph(w)) ++count[(w >> 12) & 7];
+            int bg = 0;
+            for (int b = 1; b < 8; ++b)
+                if (count[b] > count[bg]) bg = b;
+            set_attr(out, 7 | bg << 4, true);
+            out += "\x1b[2J";
+            shown_.fill(norm(' ', attr_ & 0x70));
+        } else {
+            out += "\x1b[0m\x1b[2J";
+        }
+        known_ = true;
+    }
+    draw_rows(out, cells, 1, SCR_H);
+    return finish(std::move(out), cells, cx, cy, shape);
+}
+
+std::string term_renderer::render_saving(std::span<const unsigned char> cells, int cx, int cy, int shape) {
+    bool status_changed = false;
+    for (int x = 1; x <= SCR_W && !status_changed; ++x)
+        status_changed = !looks_same(shown_[x - 1], want_at(cells, x, 1));
+    if (!status_changed) return render_plain(cells, cx, cy, shape, false);
+    std::string out;
+    draw_rows(out, cells, 2, SCR_H);
+    if (shape != 0) move_to(out, std::clamp(cx, 1, SCR_W), std::clamp(cy, 1, SCR_H), cells);
+    pos saved = cur_;
+    int saved_attr = attr_;
+    out += "\x1b"
+           "7";
+    draw_rows(out, cells, 1, 1);
+    out += "\x1b"
+           "8";
+    cur_ = saved;
+    attr_ = saved_attr;
+    return finish(std::move(out), cells, cx, cy, shape);
+}
+
+int32_t term_renderer::want_at(std::span<const unsigned char> cells, int x, int y) {
+    int i = ((y - 1) * SCR_W + x - 1) * 2;
+    return norm(cells[i], cells[i + 1]);
+}
+
+void term_renderer::draw_rows(std::string& out, std::span<const unsigned char> cells, int from, int to) {
+    auto want = [&](int x, int y) { return want_at(cells, x, y); };
+    for (int y = from; y <= to; ++y) {
+        for (int x = 1; x <= SCR_W;) {
+            int32_t w = want(x, y);
+            if (looks_same(shown_[(y - 1) * SCR_W + x - 1], w)) {
+                ++x;
+                continue;
+            }
+            int a = w >> 8;
+            if (caps_.bce && blank_glyph(w)) {
+                // A run of blanks of one background: erase it rather than
+                // write it, when that is shorter.
+                int end = x, changed = 0;
+                while (end <= SCR_W && blank_glyph(want(end, y)) && ((want(end, y) ^ w) & 0x7000) == 0) {
+                    if (!looks_same(shown_[(y - 1) * SCR_W + end - 1], want(end, y))) ++changed;
+                    ++end;
+                }
+                int n = end - x;
+                bool to_eol = end > SCR_W;
+                if ((to_eol && changed >= 4) || changed >= 8) {
+                    move_to(out, x, y, cells);
+                    set_attr(out, a, true);
+                    if (to_eol) out += "\x1b[K";
+                    else out += csi(n, 'X');
+                    for (int i = x; i < end; ++i) shown_[(y - 1) * SCR_W + i - 1] = norm(' ', attr_ & 0x70);
+                    x = end;
+                    continue;
+                }
+            }
+            // Repeat only plain ASCII: tmux repeats nothing after a UTF-8
+            // character, and not every terminal that calls itself xterm
+            // repeats one either.
+            if (caps_.rep && !blank_glyph(w) && (w & 0xFF) > ' ' && (w & 0xFF) < 0x7F &&
+                glyph_[w & 0xFF].size() == 1) {
+                int end = x + 1;
+                while (end <= SCR_W && want(end, y) == w) ++end;
+                int n = end - x;
+                std::string r = csi(n - 1, 'b');
+                if (n > 1 && glyph_[w & 0xFF].size() * (n - 1) > r.size()) {
+                    move_to(out, x, y, cells);
+                    put_cell(out, x, y, w & 0xFF, a);
+                    out += r;
+                    for (int i = x; i < end; ++i) shown_[(y - 1) * SCR_W + i - 1] = w;
+                    cur_.x = end > SCR_W ? -1 : end;
+                    x = end;
+                    continue;
+                }
+            }
+            move_to(out, x, y, cells);
+            put_cell(out, x, y, w & 0xFF, a);
+            ++x;
+        }
+    }
+}
+
+// The cursor: hidden while a large update draws, then placed and shaped.
+std::string term_renderer::finish(std::string out, std::span<const unsigned char> cells, int cx, int cy, int shape) {
+    std::string tail;
+    bool showing = shape == 1 || shape == 2;
+    if (showing || shape < 0) {
+        move_to(tail, std::clamp(cx, 1, SCR_W), std::clamp(cy, 1, SCR_H), cells);
+    }
+    std::string head;
+    if (showing && visible_ != 0 && out.size() > 64) {
+        head = "\x1b[?25l";
+        visible_ = 0;
+    }
+    if (shape == 0 && visible_ != 0) {
+        tail += "\x1b[?25l";
+        visible_ = 0;
+    }
+    if (showing) {
+        if (shape_ != shape) {
+            if (caps_.decscusr) tail += shape == 1 ? "\x1b[2 q" : "\x1b[4 q";
+            else tail += shape == 1 ? "\x1b[?6c" : "\x1b[?2c";
+            shape_ = shape;
+        }
+        if (visible_ != 1) {
+            tail += "\x1b[?25h";
+            visible_ = 1;
+        }
+    }
+    return head + out + tail;
+}
+

@@ -1,0 +1,76 @@
+// The renderer: turns screen cells into the bytes that bring a terminal up
+// to date. Pure (no tty, no globals), so it is tested and benchmarked on its
+// own; the terminal back end (platform/term.h) writes what it returns.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/console.h"
+
+// What the terminal can do, beyond plain ECMA-48 cursor moves and colours.
+struct render_caps {
+    bool utf8 = true;          // glyphs as UTF-8; otherwise as code page 437 bytes
+    bool bce = false;          // erasing fills with the current background colour
+    bool rep = false;          // CSI n b repeats the last character
+    bool bold_bright = false;  // bright foregrounds as bold + 30..37 (ANSI.SYS style)
+    bool decscusr = true;      // cursor shapes with CSI n SP q
+    bool decsc = false;        // ESC 7 / ESC 8 save and restore the cursor and colours
+};
+
+// The capabilities for a TERM name and output encoding.
+render_caps caps_for_term(const char* term, bool utf8);
+
+class term_renderer {
+public:
+    explicit term_renderer(render_caps c = {});
+
+    // The bytes that make the terminal show `cells` (SCR_BYTES bytes: character
+    // and attribute of every cell, row by row) with the cursor at (x, y),
+    // 1-based, in `shape` (0 hidden, 1 block, 2 underline, -1 as it is).
+    // Only cells that differ from what the terminal shows are written; with
+    // `full`, or when nothing is known yet, the screen is cleared and drawn
+    // whole.
+    std::string render(std::span<const unsigned char> cells, int x, int y, int shape, bool full);
+    // Forgets what the terminal shows; the next render draws everything.
+    void forget();
+    const render_caps& caps() const { return caps_; }
+    // The bytes that show a character's glyph.
+    const std::string& glyph(unsigned char b) const { return glyph_[b]; }
+
+    // Taking over the terminal (alternate screen, no autowrap) and giving it
+    // back (attributes reset, autowrap, normal visible cursor, main screen).
+    std::string enter_bytes() const;
+    std::string leave_bytes() const;
+    // The last screen as plain text for the main screen after the end: the
+    // rows above cursor row `cursor_y` down to the last one that shows
+    // anything, each ended with CR LF, then empty lines down to the cursor
+    // row, so that what follows starts on that row, in column 1.
+    std::string final_bytes(std::span<const unsigned char> cells, int cursor_y) const;
+
+private:
+    struct pos {
+        int x, y;  // -1: unknown
+    };
+    std::string render_plain(std::span<const unsigned char> cells, int x, int y, int shape, bool full);
+    std::string render_saving(std::span<const unsigned char> cells, int x, int y, int shape);
+    void draw_rows(std::string& out, std::span<const unsigned char> cells, int from, int to);
+    std::string finish(std::string out, std::span<const unsigned char> cells, int x, int y, int shape);
+    static int32_t want_at(std::span<const unsigned char> cells, int x, int y);
+    void move_to(std::string& out, int x, int y, std::span<const unsigned char> cells);
+    void set_attr(std::string& out, int attr, bool blank);
+    void put_cell(std::string& out, int x, int y, int ch, int attr);
+    bool overwrite_ok(int y, int from, int to, std::span<const unsigned char> cells) const;
+    std::string right_moves(int from, int to, int y, std::span<const unsigned char> cells) const;
+
+    render_caps caps_;
+    std::array<std::string, 256> glyph_;
+    std::array<int32_t, SCR_W * SCR_H> shown_{};  // char | attr << 8, -1 unknown
+    bool known_ = false;
+    pos cur_{-1, -1};
+    int attr_ = -1;     // the terminal's attribute, -1 unknown
+    int visible_ = -1;  // cursor visible, -1 unknown
+    int shape_ = -1;    // 1 block, 2 underline, -1 unknown
+};
