@@ -86,23 +86,20 @@ int pick_loop(const frame& f, const std::vector<std::string>& items, int sel) {
         if (sel < first) first = sel;
         if (sel >= first + page) first = sel - page + 1;
         draw_items(f, items, first, sel);
-        int c = getch();
-        if (c == 27) return -1;
-        if (c == 13) {
+        switch (read_key()) {
+        case key::esc: return -1;
+        case key::enter:
             if (n > 0) return sel;
-            continue;
-        }
-        if (c != 0) continue;
-        switch (getch()) {
-        case 0x48: sel = std::max(0, sel - 1); break;            // Up
-        case 0x50: sel = std::min(n - 1, sel + 1); break;        // Down
-        case 0x49: sel = std::max(0, sel - page); first = std::max(0, first - page); break;  // PgUp
-        case 0x51:                                               // PgDn
+            break;
+        case key::up: sel = std::max(0, sel - 1); break;
+        case key::down: sel = std::min(n - 1, sel + 1); break;
+        case key::pgup: sel = std::max(0, sel - page); first = std::max(0, first - page); break;
+        case key::pgdn:
             sel = std::min(n - 1, sel + page);
             first = std::min(std::max(0, n - page), first + page);
             break;
-        case 0x47: sel = 0; break;                               // Home
-        case 0x4F: sel = n - 1; break;                           // End
+        case key::home: sel = 0; break;
+        case key::end: sel = n - 1; break;
         default: break;
         }
         sel = std::max(0, sel);
