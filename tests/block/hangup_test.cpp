@@ -3,6 +3,7 @@
 // unfinished stamp.
 #include <filesystem>
 
+#include "support/hangup.h"
 #include "block_fixture.h"
 #include "files/screenfile.h"
 #include "support/temp_dir.h"
@@ -11,17 +12,6 @@ namespace {
 
 // The line drops while the command waits for a key: the back end runs the
 // emergency save from inside the wait, as the terminal back end does.
-struct hangup_backend : scripted_backend {
-    std::string saved;
-    int read_key() override {
-        if (keys.empty()) {
-            saved = emergency_file();
-            throw script_end{};
-        }
-        return scripted_backend::read_key();
-    }
-};
-
 struct hangup_case {
     const char* wait;
     std::vector<int> keys;  // after Alt-B on "DRAWING" at (1,2)

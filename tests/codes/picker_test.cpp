@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "support/hangup.h"
 #include "codes/codes.h"
 #include "files/files_fixture.h"
 #include "platform/wstack.h"
@@ -182,23 +183,19 @@ TEST(send_code, GivesTheEntryAtAColumnPositionOrError) {
 }
 
 // The line drops while the picker waits for a key.
-struct hangup_backend : scripted_backend {
-    std::string saved;
+// The line drops with the picker on the screen.
+struct picker_hangup : hangup_backend {
     bool picker_shown = false;
     int read_key() override {
-        if (keys.empty()) {
-            picker_shown = screen_row_text(5).find("Substitution Codes") != std::string::npos;
-            saved = emergency_file();
-            throw script_end{};
-        }
-        return scripted_backend::read_key();
+        if (keys.empty()) picker_shown = screen_row_text(5).find("Substitution Codes") != std::string::npos;
+        return hangup_backend::read_key();
     }
 };
 
 using picker_files = files_test;
 
 TEST_F(picker_files, HangUpInsideThePickerSavesTheDrawingOnly) {
-    hangup_backend b;
+    picker_hangup b;
     set_console_backend(&b);
     b.type("DRAWING");
     for (int i = 0; i < 6; ++i) b.press(key::down);

@@ -12,6 +12,7 @@
 #include "files/screenfile.h"
 #include "platform/dosfs.h"
 #include "platform/wstack.h"
+#include "support/hangup.h"
 #include "support/editor_fixture.h"
 #include "support/temp_dir.h"
 
@@ -326,17 +327,6 @@ TEST_F(editor_page, AHandleThatCannotBeHad) {
 
 // The line drops while a colour dialogue waits for a key: the emergency save
 // writes the drawing, nothing of the dialogue.
-struct hangup_backend : scripted_backend {
-    std::string saved;
-    int read_key() override {
-        if (keys.empty()) {
-            saved = emergency_file();
-            throw script_end{};
-        }
-        return scripted_backend::read_key();
-    }
-};
-
 bool no_backup(replace_step s) { return s == replace_step::write_backup; }
 
 TEST_F(editor_page, HangUpInsideEveryColourDialogueSavesTheDrawingOnly) {
@@ -354,33 +344,13 @@ TEST_F(editor_page, HangUpInsideEveryColourDialogueSavesTheDrawingOnly) {
     };
     for (const hangup_case& c : cases) {
         SCOPED_TRACE(c.dialogue);
-        for (const auto& e : std::filesystem::directory_iterator("."))
-            if (e.path().filename().string().starts_with("katro.save")) std::filesystem::remove(e.path());
         restart();
         for (size_t n = 0; n < 16; ++n) heart[n] = std::string(1, "0123456789ABCDEF"[n]);
         read_color();
         if (c.failing) set_replace_fault_hook(no_backup);
-        hangup_backend b;
-        set_console_backend(&b);
-        b.type("DRAWING");
-        b.press(key::down);
-        b.type("row two");
-        for (int k : c.keys) b.press(k);
-        try {
-            top();
-        } catch (const script_end&) {
-        }
-        set_console_backend(&keys);
+        expect_drawing_only(drop_line_after(c.keys, &keys),
+                            {"Choose", "Set 1", "KATRO", "COLOR", "Which", "Foreground", "Error"});
         set_replace_fault_hook(nullptr);
-        ASSERT_EQ(b.saved, "katro.save");
-        std::string bytes = temp_dir::read("katro.save");
-        EXPECT_EQ(bytes.substr(0, 9), "\x03" "0DRAWING");
-        EXPECT_NE(bytes.find("row two"), std::string::npos);
-        for (const char* frame : {"Choose", "Set 1", "KATRO", "COLOR", "Which", "Foreground", "Error"})
-            EXPECT_EQ(bytes.find(frame), std::string::npos) << frame;
-        size_t lines = 0;
-        for (size_t i = 0; i + 1 < bytes.size(); ++i) lines += bytes[i] == '\r' && bytes[i + 1] == '\n';
-        EXPECT_EQ(lines, 24u);
         EXPECT_EQ(ini(), default_ini());
     }
 }

@@ -1,6 +1,7 @@
 // The emergency save on a dropped connection, and the canvas under a dialogue.
 #include "files_fixture.h"
 #include "platform/wstack.h"
+#include "support/hangup.h"
 
 namespace {
 
@@ -97,19 +98,6 @@ TEST_F(emergency, SaveUnderTheExitQuestionWritesTheDrawingNotThePrompt) {
     EXPECT_EQ(f.substr(f.size() - 12), "D\r\n       \r\n");
 }
 
-// The line drops while a dialogue waits for a key: the back end runs the
-// emergency save from inside the wait, as the terminal back end does.
-struct hangup_backend : scripted_backend {
-    std::string saved;
-    int read_key() override {
-        if (keys.empty()) {
-            saved = emergency_file();
-            throw script_end{};
-        }
-        return scripted_backend::read_key();
-    }
-};
-
 struct hangup_case {
     const char* dialogue;
     std::vector<int> keys;  // from the key loop, up to the wait the line drops in
@@ -130,32 +118,10 @@ TEST_F(emergency, HangUpInsideEveryDialogueSavesTheDrawingOnly) {
     };
     for (const hangup_case& c : cases) {
         SCOPED_TRACE(c.dialogue);
-        for (const auto& e : std::filesystem::directory_iterator(".")) {
-            if (e.path().filename().string().starts_with("katro.save")) std::filesystem::remove(e.path());
-        }
         restart();
         standard_table();
-        hangup_backend b;
-        set_console_backend(&b);
-        b.type("DRAWING");
-        b.press(key::down);
-        b.type("row two");
-        for (int k : c.keys) b.press(k);
-        try {
-            top();
-        } catch (const script_end&) {
-        }
-        set_console_backend(&keys);
-        ASSERT_EQ(b.saved, "katro.save");
-        std::string bytes = temp_dir::read("katro.save");
-        // The drawing, with its heart codes, and nothing of a dialogue.
-        EXPECT_EQ(bytes.substr(0, 9), "\x03" "0DRAWING");
-        EXPECT_NE(bytes.find("row two"), std::string::npos);
-        for (const char* frame : {"Save", "File", "Exit", "\xDA", "\xC4", "ONE", "sub"})
-            EXPECT_EQ(bytes.find(frame), std::string::npos) << frame;
-        size_t lines = 0;
-        for (size_t i = 0; i + 1 < bytes.size(); ++i) lines += bytes[i] == '\r' && bytes[i + 1] == '\n';
-        EXPECT_EQ(lines, 24u);
+        expect_drawing_only(drop_line_after(c.keys, &keys),
+                            {"Save", "File", "Exit", "\xDA", "\xC4", "ONE", "sub"});
     }
 }
 

@@ -2,6 +2,7 @@
 // (Alt-F) and the check for font.kfn at start-up.
 #include <filesystem>
 
+#include "support/hangup.h"
 #include "files/screenfile.h"
 #include "font_fixture.h"
 #include "platform/wstack.h"
@@ -228,18 +229,6 @@ TEST_F(store, StartUpWithoutFontKfnWarnsAndWaitsForAKey) {
 }
 
 // The line drops while a dialogue of the font store waits for a key.
-struct hangup_backend : scripted_backend {
-    std::string saved;
-    bool armed = true;  // the line drops when the keys run out
-    int read_key() override {
-        if (keys.empty() && armed) {
-            saved = emergency_file();
-            throw script_end{};
-        }
-        return scripted_backend::read_key();
-    }
-};
-
 TEST_F(store, HangUpInsideEveryFontDialogueSavesTheDrawingOnly) {
     struct hangup_case {
         const char* dialogue;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/hangup.h"
 #include "files/screenfile.h"
 #include "menu_fixture.h"
 
@@ -413,22 +414,6 @@ TEST_F(menu, QuitStaysWhenTheEmergencyCopyCannotBeWritten) {
 
 // The line drops while a window waits: the back end runs the emergency save
 // from inside the wait, for a key or in a delay.
-struct hangup_backend : scripted_backend {
-    std::string saved;
-    [[noreturn]] void hang_up() {
-        saved = emergency_file();
-        throw script_end{};
-    }
-    int read_key() override {
-        if (keys.empty()) hang_up();
-        return scripted_backend::read_key();
-    }
-    void sleep_ms(int ms) override {
-        if (keys.empty() && ms == 1000) hang_up();
-        scripted_backend::sleep_ms(ms);
-    }
-};
-
 TEST_F(menu, HangUpInsideTheMenuHelpAboutAndSaverSavesTheDrawingOnly) {
     const std::vector<std::pair<const char*, std::vector<int>>> cases = {
         {"bar", {key::esc}},
