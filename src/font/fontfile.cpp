@@ -17,7 +17,6 @@ std::string fontfile;
 namespace {
 
 constexpr int NAME_LEN = 78;
-constexpr const char* DEFAULT_FONT = "font.kfn";
 
 // A failure on row 24 in light red, until a key is pressed; the caller's
 // window puts the screen back.
