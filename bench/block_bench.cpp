@@ -88,7 +88,7 @@ step_bytes move_steps(const render_caps& caps, void (*canvas)(), int left, int r
 }  // namespace
 
 void block_move_bench() {
-    std::printf("\n(f) block move, bytes per cursor-key step (10 steps: 5 right, 5 down) beside a full paint\n");
+    std::printf("\n(g) block move, bytes per cursor-key step (10 steps: 5 right, 5 down) beside a full paint\n");
     std::printf("    %-22s %-6s %-8s %10s %8s %8s %8s\n", "terminal", "screen", "block", "full paint", "min", "max",
                 "mean");
     const struct {

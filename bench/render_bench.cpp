@@ -6,6 +6,7 @@
 //   (d) CPU time per key, dispatch plus render;
 //   (e) peak memory of katro running under a pseudo-terminal;
 //   (f) the time to read a long KATRO.INI, which must grow linearly.
+//   (g) bytes per step of a block move (bench/block_bench.cpp).
 // Byte counts are deterministic; times depend on the machine.
 #include <fcntl.h>
 #include <poll.h>
