@@ -3,9 +3,9 @@
 #   scripts/deps.sh build   - to build and run the editor
 #   scripts/deps.sh test    - also to run every test and the benchmark
 set -euo pipefail
-pkgs=(cmake ninja-build g++)
+pkgs=(cmake ninja-build g++ pkg-config libansilove-dev)
 if [ "${1:-build}" = test ]; then
-  pkgs+=(libgtest-dev googletest clang libclang-rt-14-dev libncurses-dev tmux locales python3)
+  pkgs+=(libgtest-dev googletest clang libclang-rt-14-dev libncurses-dev tmux locales python3 ansilove)
 fi
 need=()
 for p in "${pkgs[@]}"; do
