@@ -302,6 +302,10 @@ std::string ansi_body(std::span<const unsigned char> cells, int rows) {
 
 std::string ansi_file(std::span<const unsigned char> cells, int rows, const sauce* record) {
     std::string out = ansi_body(cells, rows);
+    // Text whose 128th byte from the end starts "SAUCE" would be taken for a
+    // record: one more reset moves it away.
+    if (!record && out.size() >= SAUCE_SIZE && out.compare(out.size() - SAUCE_SIZE, 5, "SAUCE") == 0)
+        out += "\x1b[0m";
     if (record) {
         sauce s = *record;
         s.filesize = static_cast<uint32_t>(out.size());

@@ -105,3 +105,21 @@ TEST(Sauce, TheReaderStopsBeforeTheRecordAndTheWriterKeepsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Sauce, TextThatLooksLikeARecordIsNotTakenForOne) {
+    // A drawing whose own characters put "SAUCE" 128 bytes from the end.
+    std::vector<unsigned char> cells(2 * 160);
+    for (size_t i = 0; i < cells.size(); i += 2) cells[i] = 'x', cells[i + 1] = 7;
+    std::string body = ansifmt::ansi_body(cells, 2);
+    size_t at = body.size() - ansifmt::SAUCE_SIZE;
+    for (size_t k = 0; k < 5; ++k) cells[at + k < 80 ? (at + k) * 2 : (at + k - 80) * 2] = static_cast<unsigned char>("SAUCE"[k]);
+    std::string out = ansifmt::ansi_file(cells, 2, nullptr);
+    EXPECT_EQ(out, ansifmt::ansi_body(cells, 2) + "\x1b[0m");
+    ansifmt::picture p = ansifmt::read_ansi(bytes_of(out));
+    EXPECT_FALSE(p.record);
+    EXPECT_TRUE(std::equal(cells.begin(), cells.end(), p.cells.begin()));
+}
+
+}  // namespace
