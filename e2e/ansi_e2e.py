@@ -57,6 +57,18 @@ def piece():
     return bytes(out) + sauce(b"katro test piece", 30, 1, [b"made by the end-to-end test"])
 
 
+def dense():
+    """25 full rows, no black space: blinking and bright colours everywhere,
+    black blinking backgrounds too."""
+    rnd = random.Random(437)
+    out = bytearray()
+    for r in range(25 * 80):
+        sgr = [0] + ([1] if rnd.randrange(2) else []) + ([5] if rnd.randrange(2) else [])
+        sgr += [30 + rnd.randrange(8), 40 + rnd.randrange(8) if rnd.randrange(3) else 40]
+        out += b"\x1b[" + b";".join(b"%d" % v for v in sgr) + b"m" + bytes([rnd.choice([0xDC, 0xDF, 0xB1, ord("#")])])
+    return bytes(out)
+
+
 def png_pixels(path):
     """The RGB pixels of a PNG (palette or true colour, 8 bits or less)."""
     data = open(path, "rb").read()
@@ -115,18 +127,21 @@ os.makedirs(d)
 open(os.path.join(d, "KATRO.INI"), "wb").write(shipped_ini(src))
 open(os.path.join(d, "piece.ans"), "wb").write(piece())
 open(os.path.join(d, "plain.ans"), "wb").write(piece()[:piece().index(b"\x1a")])
+open(os.path.join(d, "dense.ans"), "wb").write(dense())
+open(os.path.join(d, "dense-ice.ans"), "wb").write(dense() + sauce(b"dense", 25, 1))
 
 # ---- --convert to .ANS and .PNG: the pictures are ansilove's of the original
-for name in ("piece", "plain"):
+for name in ("piece", "plain", "dense", "dense-ice"):
     r = run("--convert", name + ".ans", name + "-out.ans")
     check(r.returncode == 0 and r.stderr == "", "%s to .ans: %d %r" % (name, r.returncode, r.stderr))
     r = run("--convert", name + ".ans", name + "-katro.png")
     check(r.returncode == 0 and r.stderr == "", "%s to .png: %d %r" % (name, r.returncode, r.stderr))
     out = open(os.path.join(d, name + "-out.ans"), "rb").read()
-    check((b"SAUCE00" in out) == (name == "piece"), name + ": SAUCE kept when there was one, none made")
+    check((b"SAUCE00" in out) == (name in ("piece", "dense-ice")), name + ": SAUCE kept when there was one, none made")
     if ANSILOVE:
         want = ansilove(name + ".ans", name + "-orig.png")
-        check(want[0] == 640 and want[1] == 30 * 16, "%s: ansilove draws 640 x 480, not %r" % (name, want[:2]))
+        rows = 25 if name.startswith("dense") else 30
+        check(want[:2] == (640, rows * 16), "%s: ansilove draws 640 x %d, not %r" % (name, rows * 16, want[:2]))
         check(ansilove(name + "-out.ans", name + "-conv.png") == want,
               name + ": ansilove draws katro's .ANS as it draws the original")
         check(png_pixels(os.path.join(d, name + "-katro.png")) == want,

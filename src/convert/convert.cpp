@@ -126,15 +126,22 @@ int convert_files(const std::string& in, const std::string& out) {
     std::string error;
     if (!read_whole_file(in, bytes, error)) return fail(in, error);
 
-    read_ini_junk();
-    read_color();
-    read_heart();
+    std::string ext = extension(out);
+    bool ansi_in = is_ansi_name(in);
+    bool heart_out = ext != ".ans" && ext != ".png" && ext != ".asc" && ext != ".txt";
+    // The colour table of the settings, as the editor reads them, for heart
+    // codes in or out.
+    if (!ansi_in || heart_out) {
+        read_ini_junk();
+        read_color();
+        read_heart();
+    }
     const heartfmt::code_table table = current_code_table();
 
     std::vector<unsigned char> cells;
     int rows = 0;
     std::optional<ansifmt::sauce> record;
-    if (is_ansi_name(in)) {
+    if (ansi_in) {
         ansifmt::picture pic = ansifmt::read_ansi(bytes);
         cells = std::move(pic.cells);
         rows = pic.rows;
@@ -145,7 +152,6 @@ int convert_files(const std::string& in, const std::string& out) {
         rows = g.rows;
     }
 
-    std::string ext = extension(out);
     std::string text;
     if (ext == ".ans") {
         text = ansifmt::ansi_file(cells, rows, record ? &*record : nullptr);

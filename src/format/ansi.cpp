@@ -270,9 +270,17 @@ unsigned char drawable(unsigned char c) {
     return (c == '\n' || c == '\r' || c == '\t' || c == SUB || c == ESC) ? ' ' : c;
 }
 
+std::string body_text(std::span<const unsigned char> cells, int rows, bool step_over_blanks);
+
 }  // namespace
 
-std::string ansi_body(std::span<const unsigned char> cells, int rows) {
+std::string ansi_body(std::span<const unsigned char> cells, int rows) { return body_text(cells, rows, false); }
+
+std::string ansi_render_text(std::span<const unsigned char> cells, int rows) { return body_text(cells, rows, true); }
+
+namespace {
+
+std::string body_text(std::span<const unsigned char> cells, int rows, bool step_over_blanks) {
     int held = static_cast<int>(cells.size() / (COLS * 2));
     int n = std::clamp(rows, 0, held);
     std::string out;
@@ -284,6 +292,17 @@ std::string ansi_body(std::span<const unsigned char> cells, int rows) {
         // The last row keeps a cell, so that a viewer counts it.
         if (r == n - 1 && used == 0) used = 1;
         for (int k = 0; k < used; ++k) {
+            if (step_over_blanks) {
+                // A blank on black draws nothing on a black picture: the
+                // cursor steps over the run (never the row's last cell).
+                int j = k;
+                while (j < used - 1 && is_blank(row + 2 * j)) ++j;
+                if (j > k) {
+                    out += "\x1b[" + (j - k > 1 ? std::to_string(j - k) : std::string()) + "C";
+                    k = j - 1;
+                    continue;
+                }
+            }
             int a = row[2 * k + 1];
             sgr_state want{a & 15, (a >> 4) & 7, (a & 0x80) != 0};
             if (want.fg != cur.fg || want.bg != cur.bg || want.blink != cur.blink) {
@@ -299,6 +318,8 @@ std::string ansi_body(std::span<const unsigned char> cells, int rows) {
     out += "\x1b[0m";
     return out;
 }
+
+}  // namespace
 
 std::string ansi_file(std::span<const unsigned char> cells, int rows, const sauce* record) {
     std::string out = ansi_body(cells, rows);

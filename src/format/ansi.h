@@ -38,6 +38,11 @@ picture read_ansi(std::span<const unsigned char> bytes);
 // with ESC[0m, without any SAUCE.
 std::string ansi_body(std::span<const unsigned char> cells, int rows);
 
+// The same picture for a renderer that starts on black: runs of blanks on
+// black inside a row are stepped over with the cursor (ESC[nC) rather than
+// drawn. Not for files: the blanks' foreground is not kept.
+std::string ansi_render_text(std::span<const unsigned char> cells, int rows);
+
 // A whole file: the text, then, when `record` is given, the record with its
 // size, width and rows brought up to date.
 std::string ansi_file(std::span<const unsigned char> cells, int rows, const sauce* record);
