@@ -116,6 +116,23 @@ TEST(AnsiWrite, WhatIsWrittenReadsBackAsTheSameCells) {
     }
     // Written again it is the same text.
     EXPECT_EQ(ansifmt::ansi_body(p.cells, p.rows), text);
+
+    // For a renderer, blanks on black are stepped over: every other cell
+    // comes back as it was, in fewer bytes.
+    std::string render = ansifmt::ansi_render_text(g.cells, g.rows());
+    EXPECT_LT(render.size(), text.size());
+    ansifmt::picture q = read(render);
+    ASSERT_EQ(q.rows, 40);
+    for (size_t i = 0; i < g.cells.size(); i += 2) {
+        bool blank = (g.cells[i] == ' ' || g.cells[i] == 0) && (g.cells[i + 1] & 0xF0) == 0;
+        if (!blank) {
+            EXPECT_EQ(q.cells[i], g.cells[i]) << i / 2;
+            EXPECT_EQ(q.cells[i + 1], g.cells[i + 1]) << i / 2;
+        }
+    }
+    grid row(1);
+    row.text(0, 0, "a   b", 0x07);
+    EXPECT_EQ(ansifmt::ansi_render_text(row.cells, 1), "a\x1b[3Cb\r\n\x1b[0m");
 }
 
 }  // namespace
