@@ -172,7 +172,8 @@ for args, name in ((["missing.ans", "x.ans"], "missing.ans"),
 os.rmdir(os.path.join(d, "taken.ans"))
 check(set(os.listdir(d)) == before, "no output or temporary file is left: %r" % (set(os.listdir(d)) ^ before))
 
-junk = random.Random(7).randbytes(1 << 20)
+# 1 MB of random bytes, without the Ctrl-Z that would end the text early.
+junk = bytes(b for b in random.Random(7).randbytes(1 << 20) if b != 26)
 for name in ("junk.ans", "junk.msg"):
     open(os.path.join(d, name), "wb").write(junk)
     for out in ("junk-out.ans", "junk-out.png", "junk-out.msg"):
