@@ -270,16 +270,6 @@ unsigned char drawable(unsigned char c) {
     return (c == '\n' || c == '\r' || c == '\t' || c == SUB || c == ESC) ? ' ' : c;
 }
 
-std::string body_text(std::span<const unsigned char> cells, int rows, bool step_over_blanks);
-
-}  // namespace
-
-std::string ansi_body(std::span<const unsigned char> cells, int rows) { return body_text(cells, rows, false); }
-
-std::string ansi_render_text(std::span<const unsigned char> cells, int rows) { return body_text(cells, rows, true); }
-
-namespace {
-
 std::string body_text(std::span<const unsigned char> cells, int rows, bool step_over_blanks) {
     int held = static_cast<int>(cells.size() / (COLS * 2));
     int n = std::clamp(rows, 0, held);
@@ -320,6 +310,10 @@ std::string body_text(std::span<const unsigned char> cells, int rows, bool step_
 }
 
 }  // namespace
+
+std::string ansi_body(std::span<const unsigned char> cells, int rows) { return body_text(cells, rows, false); }
+
+std::string ansi_render_text(std::span<const unsigned char> cells, int rows) { return body_text(cells, rows, true); }
 
 std::string ansi_file(std::span<const unsigned char> cells, int rows, const sauce* record) {
     std::string out = ansi_body(cells, rows);
