@@ -21,4 +21,7 @@ if [ -x build/katro_bench ]; then
   echo "== benchmark figures"
   build/katro_bench
 fi
+if [ -x build/katro_png_bench ]; then
+  build/katro_png_bench build/katro
+fi
 echo "all test stages passed"

@@ -4,9 +4,9 @@
 #                             step needs GoogleTest as well)
 #   scripts/deps.sh test    - also to run every test and the benchmark
 set -euo pipefail
-pkgs=(cmake ninja-build g++ libgtest-dev googletest)
+pkgs=(cmake ninja-build g++ libgtest-dev googletest pkg-config libansilove-dev)
 if [ "${1:-build}" = test ]; then
-  pkgs+=(clang libncurses-dev tmux locales python3 man-db)
+  pkgs+=(clang libncurses-dev tmux locales python3 man-db ansilove)
 fi
 
 sudo=()

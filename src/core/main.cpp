@@ -10,6 +10,7 @@
 #include "core/editor.h"
 #include "core/pictures.h"
 #include "editor/settings.h"
+#include "convert/convert.h"
 #include "files/screenfile.h"
 #include "font/font.h"
 #include "platform/console.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: katro [--cp437] [--meta8] [FILE]\n"
+    "       katro --convert IN OUT\n"
     "\n"
     "A drawing editor for colour text screens (ANSI art for WWIV boards).\n"
     "FILE, when given, is loaded onto the screen and becomes the current file.\n"
@@ -32,6 +34,9 @@ constexpr const char* USAGE =
     "  --cp437    write code page 437 bytes (for CP437 terminals), whatever the\n"
     "             locale says\n"
     "  --meta8    the terminal sends Alt as the high bit of a byte\n"
+    "  --convert  convert IN to OUT without opening the editor: IN is ANSI when\n"
+    "             it ends in .ans, else heart code; OUT is .ans ANSI, .png a\n"
+    "             picture, .asc or .txt ASCII, anything else heart code\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
@@ -60,6 +65,12 @@ int parse(int argc, char** argv, options& o) {
                 return 0;
             } else if (a == "--cp437") {
                 o.term.cp437 = true;
+            } else if (a == "--convert") {
+                if (argc - i != 3) {
+                    std::fputs("katro: --convert needs IN and OUT\n", stderr);
+                    return 1;
+                }
+                return convert_files(argv[i + 1], argv[i + 2]);
             } else if (a == "--meta8") {
                 o.term.meta8 = true;
             } else {

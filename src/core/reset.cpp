@@ -5,6 +5,7 @@
 #include "core/editor.h"
 #include "editor/settings.h"
 #include "editor/state.h"
+#include "files/ansifile.h"
 #include "font/font.h"
 
 void reset_all_state() {
@@ -14,4 +15,5 @@ void reset_all_state() {
     reset_colorcmd_state();
     reset_block_state();
     reset_font_state();
+    reset_ansifile_state();
 }

@@ -6,6 +6,7 @@
 
 #include "color/colortab.h"
 #include "editor/state.h"
+#include "files/ansifile.h"
 #include "files/screenfile.h"
 #include "format/heart.h"
 #include "platform/dosfs.h"
@@ -215,6 +216,8 @@ bool SaveToAscii(const std::string& name, std::span<const unsigned char> snapsho
 }
 
 int loadfile2(const std::string& name) {
+    if (is_ansi_name(name)) return loadansifile2(name);
+    forget_sauce();
     text_file in(name);
     if (!in.is_open() || type_file(in, false) != 0) {
         // The message keeps to row 24: a long name loses its beginning.
@@ -227,6 +230,7 @@ int loadfile2(const std::string& name) {
 }
 
 int loadwwivfile2(const std::string& name, int section) {
+    forget_sauce();
     text_file in(name);
     if (!in.is_open()) {
         open_failed("Error Opening File!");

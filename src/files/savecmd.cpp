@@ -1,6 +1,7 @@
 // The save command: asks on the prompt rows how many lines, under which name
 // and in which format, writes the file and puts the screen back.
 #include "editor/state.h"
+#include "files/ansifile.h"
 #include "files/screenfile.h"
 #include "platform/dosfs.h"
 #include "platform/wstack.h"
@@ -62,9 +63,11 @@ int savescrn() {
         delline();
         gotoxy(1, 24);
         textcolor(LIGHTMAGENTA);
-        cputs("Which Format: (W)WIV, Asci(I) : ");
-        bool ok = onek("WI") == 'I' ? SaveToAscii(target, canvas_snapshot)
-                                    : SaveToWwiv(target, canvas_snapshot);
+        cputs("Which Format: (W)WIV, Asci(I), (A)NSI : ");
+        int format = onek("WIA");
+        bool ok = format == 'I'   ? SaveToAscii(target, canvas_snapshot)
+                  : format == 'A' ? SaveToAnsi(target, canvas_snapshot)
+                                  : SaveToWwiv(target, canvas_snapshot);
         if (!ok) {
             clear_prompt_rows();
             textcolor(MAGENTA);

@@ -56,7 +56,7 @@ TEST_F(commands, SaveGoesThroughEveryPromptAndPutsTheScreenBack) {
     EXPECT_TRUE(shown.saw("Current File: "));
     EXPECT_TRUE(shown.saw("Filename:"));
     EXPECT_TRUE(shown.saw(":OUT.MSG"));
-    EXPECT_TRUE(shown.saw("Which Format: (W)WIV, Asci(I) : "));
+    EXPECT_TRUE(shown.saw("Which Format: (W)WIV, Asci(I), (A)NSI : "));
     EXPECT_EQ(temp_dir::read("OUT.MSG"), "\x03"
                                          "0Hi\x03"
                                          "C!\x03"

@@ -1,0 +1,126 @@
+// katro_png_bench: the time to turn an .ANS piece into a PNG picture, katro
+// against the ansilove program on the same file (target: katro no slower).
+//   katro_png_bench [path/to/katro]
+// With the katro program given, `katro --convert` is timed as a process too.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files/ansifile.h"
+#include "format/ansi.h"
+#include "convert/png.h"
+
+extern char** environ;
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// A 200-row piece in every colour with block glyphs and a SAUCE record
+// asking for iCE colours; `space` in 10 of its cells are black space, as
+// between the letters and shapes of a real piece.
+std::string make_piece(int space) {
+    std::vector<unsigned char> cells(200 * 80 * 2);
+    for (int r = 0; r < 200; ++r)
+        for (int c = 0; c < 80; ++c) {
+            size_t i = (static_cast<size_t>(r) * 80 + static_cast<size_t>(c)) * 2;
+            const unsigned char glyphs[] = {0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDF, 'K', ' '};
+            cells[i] = glyphs[(r * 7 + c) % 8];
+            cells[i + 1] = static_cast<unsigned char>((r * 13 + c / 5) & 0xFF);
+            if ((c / 4 + r / 2) % 10 < space) {
+                cells[i] = ' ';
+                cells[i + 1] = 7;
+            }
+        }
+    ansifmt::sauce s;
+    s.title = "bench piece";
+    s.author = "katro";
+    s.date = "20261224";
+    s.flags = 1;
+    s.tinfos = "IBM VGA";
+    return ansifmt::ansi_file(cells, 200, &s);
+}
+
+int run(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The median time of one call of each of `fs`, called in turn `n` times
+// (taking turns, so that both see the same machine).
+std::vector<double> median_ms(int n, const std::vector<std::function<void()>>& fs) {
+    std::vector<std::vector<double>> t(fs.size());
+    for (int i = 0; i < n; ++i)
+        for (size_t k = 0; k < fs.size(); ++k) {
+            auto t0 = clock_type::now();
+            fs[k]();
+            t[k].push_back(std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
+        }
+    std::vector<double> out;
+    for (auto& v : t) {
+        std::sort(v.begin(), v.end());
+        out.push_back(v[v.size() / 2]);
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!png_available()) {
+        std::printf("katro_png_bench: built without libansilove, nothing to measure\n");
+        return 0;
+    }
+    auto dir = std::filesystem::temp_directory_path() / ("katro_png_bench." + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    constexpr int N = 41;
+    std::printf("katro_png_bench: .ANS to PNG, 200 rows x 80 columns with SAUCE (iCE colours),\n"
+                "median of %d runs each, taking turns (target: katro no slower than ansilove)\n", N);
+    bool have_ansilove = true;
+    for (int space : {0, 4}) {
+        std::string in = (dir / (space ? "spaced.ans" : "dense.ans")).string();
+        std::ofstream(in, std::ios::binary) << make_piece(space);
+        std::vector<std::string> al = {"ansilove", "-q", "-S", "-o", (dir / "ansilove.png").string(), in};
+        std::vector<std::function<void()>> fs = {[&] {
+            std::vector<unsigned char> bytes;
+            std::string error, png;
+            read_whole_file(in, bytes, error);
+            ansifmt::picture p = ansifmt::read_ansi(bytes);
+            png_picture(p.cells, p.rows, p.record && ansifmt::ice_colors(*p.record), png, error);
+            std::ofstream((dir / "inproc.png").string(), std::ios::binary) << png;
+        }};
+        if (argc > 1) fs.push_back([&] { run({argv[1], "--convert", in, (dir / "katro.png").string()}); });
+        have_ansilove = run(al) == 0;
+        if (have_ansilove) fs.push_back([&] { run(al); });
+        std::vector<double> ms = median_ms(N, fs);
+        std::printf("  %s\n", space ? "a piece with 40% black space" : "every cell drawn");
+        size_t k = 0;
+        std::printf("    %-36s %8.2f ms per picture\n", "katro, in process (read+draw+write)", ms[k++]);
+        if (argc > 1) std::printf("    %-36s %8.2f ms per picture\n", "katro --convert (process)", ms[k++]);
+        if (have_ansilove) std::printf("    %-36s %8.2f ms per picture\n", "ansilove -S (process)", ms[k++]);
+    }
+    if (!have_ansilove) std::printf("  the ansilove program is not installed (Debian package ansilove)\n");
+    std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+# ANSI art in the real binary: `katro --convert` of a piece of our own
+# making to .ANS and to .PNG, each drawn by the ansilove program and compared
+# pixel by pixel with ansilove's picture of the original; `katro FILE.ans`
+# with a 30-row piece (the notice, the first 24 rows); and the converter's
+# failures (a missing file, random bytes, an output that cannot be written).
+import os, random, shutil, struct, subprocess, zlib
+from katro_tmux import Session, check, e2e_args, shipped_ini
+
+katro, src, work = e2e_args()
+ANSILOVE = shutil.which("ansilove")
+
+
+def sauce(title, rows, flags, comments=()):
+    """Ctrl-Z, the comment block and a SAUCE record as an art editor writes them."""
+    out = b"\x1a"
+    if comments:
+        out += b"COMNT" + b"".join(c.ljust(64) for c in comments)
+    out += b"SAUCE00" + title.ljust(35) + b"katro e2e".ljust(20) + b"tests".ljust(20) + b"20261224"
+    out += struct.pack("<IBBHHHHBB", 0, 1, 1, 80, rows, 0, 0, len(comments), flags)
+    return out + b"IBM VGA".ljust(22, b"\0")
+
+
+def piece():
+    """30 rows the way scene editors write them: every colour, shading and
+    half blocks, bold and blink (iCE) changes, cursor-forward gaps, full rows,
+    saved and restored cursor, a tab, ESC[2J first."""
+    rnd = random.Random(1996)
+    out = bytearray(b"\x1b[2J\x1b[?7h\x1b[0m")
+    for r in range(30):
+        col = 0
+        if r % 6 == 0:  # a full row, 80 cells, then the next row by itself
+            for c in range(80):
+                out += b"\x1b[%d;%dm" % (30 + c % 8, 40 + (c // 8) % 8) + bytes([0xB0 + c % 3])
+            out += b"\x1b[0m"
+            continue
+        while col < 70:
+            k = rnd.randrange(6)
+            if k == 0:
+                n = rnd.randrange(1, 6)
+                out += b"\x1b[%dC" % n
+                col += n
+                continue
+            sgr = [0] if rnd.randrange(4) == 0 else []
+            if rnd.randrange(3) == 0: sgr.append(1)
+            if rnd.randrange(5) == 0: sgr.append(5)
+            sgr += [30 + rnd.randrange(8), 40 + rnd.randrange(8)]
+            out += b"\x1b[" + b";".join(b"%d" % v for v in sgr) + b"m"
+            n = rnd.randrange(1, 5)
+            out += bytes(rnd.choice([0xDB, 0xDC, 0xDF, 0xDD, 0xDE, 0xB2, 0xFA, ord("k")]) for _ in range(n))
+            col += n
+        if r == 7:
+            out += b"\x1b[s\x1b[1;75H\x1b[1;33mTOP\x1b[u"
+        if r == 9:
+            out += b"\x1b[0m\tT"
+        out += b"\x1b[0m\r\n"
+    return bytes(out) + sauce(b"katro test piece", 30, 1, [b"made by the end-to-end test"])
+
+
+def dense():
+    """25 full rows, no black space: blinking and bright colours everywhere,
+    black blinking backgrounds too."""
+    rnd = random.Random(437)
+    out = bytearray()
+    for r in range(25 * 80):
+        sgr = [0] + ([1] if rnd.randrange(2) else []) + ([5] if rnd.randrange(2) else [])
+        sgr += [30 + rnd.randrange(8), 40 + rnd.randrange(8) if rnd.randrange(3) else 40]
+        out += b"\x1b[" + b";".join(b"%d" % v for v in sgr) + b"m" + bytes([rnd.choice([0xDC, 0xDF, 0xB1, ord("#")])])
+    return bytes(out)
+
+
+def png_pixels(path):
+    """The RGB pixels of a PNG (palette or true colour, 8 bits or less)."""
+    data = open(path, "rb").read()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", path + " is a PNG")
+    pos, idat, palette = 8, b"", None
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, n, 3)]
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[ctype]
+    bpp = max(1, depth * channels // 8)
+    stride = (w * depth * channels + 7) // 8
+    raw, prev, rows = zlib.decompress(idat), bytearray(stride), []
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+        px = []
+        for x in range(w):
+            if ctype == 3:
+                bit = x * depth
+                v = (line[bit // 8] >> (8 - depth - bit % 8)) & ((1 << depth) - 1)
+                px.append(palette[v])
+            else:
+                px.append(tuple(line[x * channels:x * channels + 3]))
+        rows.append(px)
+    return w, h, rows
+
+
+def run(*args):
+    return subprocess.run([katro, *args], cwd=d, capture_output=True, text=True, timeout=60)
+
+
+def ansilove(inp, out):
+    subprocess.run([ANSILOVE, "-q", "-S", "-o", out, inp], cwd=d, check=True, capture_output=True)
+    return png_pixels(os.path.join(d, out))
+
+
+d = os.path.join(work, "ansi")
+os.makedirs(d)
+open(os.path.join(d, "KATRO.INI"), "wb").write(shipped_ini(src))
+open(os.path.join(d, "piece.ans"), "wb").write(piece())
+open(os.path.join(d, "plain.ans"), "wb").write(piece()[:piece().index(b"\x1a")])
+open(os.path.join(d, "dense.ans"), "wb").write(dense())
+open(os.path.join(d, "dense-ice.ans"), "wb").write(dense() + sauce(b"dense", 25, 1))
+
+# ---- --convert to .ANS and .PNG: the pictures are ansilove's of the original
+for name in ("piece", "plain", "dense", "dense-ice"):
+    r = run("--convert", name + ".ans", name + "-out.ans")
+    check(r.returncode == 0 and r.stderr == "", "%s to .ans: %d %r" % (name, r.returncode, r.stderr))
+    r = run("--convert", name + ".ans", name + "-katro.png")
+    check(r.returncode == 0 and r.stderr == "", "%s to .png: %d %r" % (name, r.returncode, r.stderr))
+    out = open(os.path.join(d, name + "-out.ans"), "rb").read()
+    check((b"SAUCE00" in out) == (name in ("piece", "dense-ice")), name + ": SAUCE kept when there was one, none made")
+    if ANSILOVE:
+        want = ansilove(name + ".ans", name + "-orig.png")
+        rows = 25 if name.startswith("dense") else 30
+        check(want[:2] == (640, rows * 16), "%s: ansilove draws 640 x %d, not %r" % (name, rows * 16, want[:2]))
+        check(ansilove(name + "-out.ans", name + "-conv.png") == want,
+              name + ": ansilove draws katro's .ANS as it draws the original")
+        check(png_pixels(os.path.join(d, name + "-katro.png")) == want,
+              name + ": katro's PNG has the pixels of ansilove's picture of the original")
+if not ANSILOVE:
+    print("ansi_e2e: the ansilove program is not installed: pictures not compared")
+
+# A heart-code file to .ANS and back, ASCII out.
+open(os.path.join(d, "pic.msg"), "wb").write(b"\x031cyan\r\n\x032yellow\r\n")
+check(run("--convert", "pic.msg", "pic.ans").returncode == 0, "heart code to .ans")
+check(run("--convert", "pic.ans", "back.msg").returncode == 0, "and back to heart code")
+back = open(os.path.join(d, "back.msg"), "rb").read()
+check(back.startswith(b"\x031cyan") and b"\r\n\x032yellow" in back, "the same colours: %r" % back)
+check(run("--convert", "piece.ans", "piece.txt").returncode == 0, "to ASCII")
+check(open(os.path.join(d, "piece.txt"), "rb").read().count(b"\r\n") == 30, "every row of the piece")
+
+# ---- failures: exit 1, one line naming the file, nothing left behind
+before = set(os.listdir(d))
+os.mkdir(os.path.join(d, "taken.ans"))
+for args, name in ((["missing.ans", "x.ans"], "missing.ans"),
+                   (["piece.ans", "nodir/x.png"], "nodir/x.png"),
+                   (["piece.ans", "taken.ans"], "taken.ans"),
+                   (["piece.ans"], "--convert")):
+    r = run("--convert", *args)
+    check(r.returncode == 1, "%r ends with 1, not %d" % (args, r.returncode))
+    lines = r.stderr.splitlines()
+    check(len(lines) == 1 and name in lines[0], "%r: one line naming %s: %r" % (args, name, r.stderr))
+os.rmdir(os.path.join(d, "taken.ans"))
+check(set(os.listdir(d)) == before, "no output or temporary file is left: %r" % (set(os.listdir(d)) ^ before))
+
+# 1 MB of random bytes, without the Ctrl-Z that would end the text early.
+junk = bytes(b for b in random.Random(7).randbytes(1 << 20) if b != 26)
+for name in ("junk.ans", "junk.msg"):
+    open(os.path.join(d, name), "wb").write(junk)
+    for out in ("junk-out.ans", "junk-out.png", "junk-out.msg"):
+        r = run("--convert", name, out)
+        check(r.returncode in (0, 1), "%s to %s ends cleanly (%d)" % (name, out, r.returncode))
+        check(r.returncode == 1 or os.path.getsize(os.path.join(d, out)) > 0, name + " to " + out + ": a whole file")
+
+# ---- katro FILE.ans: a 30-row piece
+s = Session(katro, d, args=["piece.ans"])
+try:
+    s.wait_for("This piece has 30 rows; only the first 24 are shown. Press a key.")
+    orig = subprocess.run([katro, "--convert", "piece.ans", "rows.txt"], cwd=d).returncode
+    check(orig == 0, "rows as text")
+    rows = open(os.path.join(d, "rows.txt"), "rb").read().split(b"\r\n")
+    s.keys("q")
+    s.settle()
+    screen = s.rows()
+    check("This piece" not in s.capture(), "the notice goes with the key", s)
+    check(screen[1].startswith("\u2591\u2592\u2593"), "row 1 of the piece on screen row 2", s)
+    check(s.cell(1, 2)[1:] == (0, 0), "black on black in its first cell: %r" % (s.cell(1, 2),), s)
+    check(s.cell(2, 2)[1:] == (4, 0), "red on black in its second: %r" % (s.cell(2, 2),), s)
+    check(s.cell(1, 25)[0] != "q", "the key is not typed", s)
+    s.keys("M-x")
+    s.wait_for("Exit KATRO?")
+    s.keys("y")
+    check(s.wait_exit() == 0, "katro ends")
+finally:
+    s.close()
+print("ansi_e2e: all checks passed")

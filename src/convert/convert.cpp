@@ -1,0 +1,168 @@
+#include "convert/convert.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "color/colortab.h"
+#include "editor/settings.h"
+#include "files/ansifile.h"
+#include "format/ansi.h"
+#include "platform/dosfs.h"
+#include "convert/png.h"
+
+namespace {
+
+constexpr unsigned char HEART_BLANK_ATTR = 15;  // the reader clears the screen in white
+
+std::string extension(const std::string& name) {
+    size_t slash = name.find_last_of('/');
+    size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = name.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+int fail(const std::string& name, const std::string& why) {
+    std::fprintf(stderr, "katro: %s: %s\n", name.c_str(), why.c_str());
+    return 1;
+}
+
+class grid_typist {
+public:
+    void type(int c) {
+        if (y_ >= ansifmt::ROWS_MAX) return;
+        size_t at = (static_cast<size_t>(y_) * ansifmt::COLS + static_cast<size_t>(x_)) * 2;
+        if (cells_.size() <= at) grow(y_ + 1);
+        cells_[at] = static_cast<unsigned char>(c);
+        cells_[at + 1] = static_cast<unsigned char>(attr_);
+        rows_ = std::max(rows_, y_ + 1);
+        if (++x_ == ansifmt::COLS) newline();
+    }
+    void newline() {
+        x_ = 0;
+        y_ = std::min(y_ + 1, ansifmt::ROWS_MAX);
+    }
+    void back() {
+        if (x_ > 0) --x_;
+    }
+    bool col1() const { return x_ == 0; }
+    void attr(int a) { attr_ = a; }
+    heart_grid done() {
+        grow(rows_);
+        cells_.resize(static_cast<size_t>(rows_) * ansifmt::COLS * 2);
+        return {std::move(cells_), rows_};
+    }
+
+private:
+    void grow(int rows) {
+        size_t want = static_cast<size_t>(rows) * ansifmt::COLS * 2;
+        size_t old = cells_.size();
+        if (want <= old) return;
+        cells_.resize(want);
+        for (size_t i = old; i < want; i += 2) {
+            cells_[i] = ' ';
+            cells_[i + 1] = HEART_BLANK_ATTR;
+        }
+    }
+    std::vector<unsigned char> cells_;
+    int x_ = 0, y_ = 0, rows_ = 0, attr_ = HEART_BLANK_ATTR;
+};
+
+}  // namespace
+
+heart_grid read_heart_grid(std::span<const unsigned char> bytes, const heartfmt::code_table& t) {
+    grid_typist out;
+    size_t i = 0;
+    // The next byte as the text reader gives it: CR dropped, Ctrl-Z ends.
+    auto next = [&]() -> int {
+        while (i < bytes.size()) {
+            int c = bytes[i++];
+            if (c == 13) continue;
+            if (c == 26) {
+                i = bytes.size();
+                return -1;
+            }
+            return c;
+        }
+        return -1;
+    };
+    for (;;) {
+        int c = next();
+        while (c == 3) {
+            int code = next();
+            if (code < 0) {
+                c = -1;
+                break;
+            }
+            if (int attr = heartfmt::code_attr(code, t); attr >= 0) out.attr(attr);
+            c = next();
+        }
+        if (c < 0) break;
+        if (c == 10 && out.col1()) continue;
+        switch (c) {
+        case 0:
+            out.newline();
+            out.type(0);
+            break;
+        case 10: out.newline(); break;
+        case 9:
+            for (int k = 0; k < 7; ++k) out.type(' ');
+            break;
+        case 7: break;
+        case 8: out.back(); break;
+        default: out.type(c); break;
+        }
+    }
+    return out.done();
+}
+
+int convert_files(const std::string& in, const std::string& out) {
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (!read_whole_file(in, bytes, error)) return fail(in, error);
+
+    std::string ext = extension(out);
+    bool ansi_in = is_ansi_name(in);
+    bool heart_out = ext != ".ans" && ext != ".png" && ext != ".asc" && ext != ".txt";
+    // The colour table of the settings, as the editor reads them, for heart
+    // codes in or out.
+    if (!ansi_in || heart_out) {
+        read_ini_junk();
+        read_color();
+        read_heart();
+    }
+    const heartfmt::code_table table = current_code_table();
+
+    std::vector<unsigned char> cells;
+    int rows = 0;
+    std::optional<ansifmt::sauce> record;
+    if (ansi_in) {
+        ansifmt::picture pic = ansifmt::read_ansi(bytes);
+        cells = std::move(pic.cells);
+        rows = pic.rows;
+        record = pic.record;
+    } else {
+        heart_grid g = read_heart_grid(bytes, table);
+        cells = std::move(g.cells);
+        rows = g.rows;
+    }
+
+    std::string text;
+    if (ext == ".ans") {
+        text = ansifmt::ansi_file(cells, rows, record ? &*record : nullptr);
+    } else if (ext == ".png") {
+        if (!png_picture(cells, rows, record && ansifmt::ice_colors(*record), text, error))
+            return fail(out, error);
+    } else if (ext == ".asc" || ext == ".txt") {
+        text = heartfmt::ascii_text(cells, rows);
+    } else {
+        text = heartfmt::heart_text(cells, rows, table);
+    }
+    if (!replace_file_atomically(out, text)) return fail(out, std::strerror(errno));
+    return 0;
+}

@@ -1,0 +1,25 @@
+// katro --convert IN OUT: one file to another without opening the editor.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "format/heart.h"
+
+// A heart-code (or ASCII) file read into a grid of any height, as the
+// reader types it onto the screen: 80 cells a row, a blank row for each
+// line feed not in column 1, seven spaces for a tab, the colour of each
+// heart code from the table.
+struct heart_grid {
+    std::vector<unsigned char> cells;
+    int rows = 0;
+};
+heart_grid read_heart_grid(std::span<const unsigned char> bytes, const heartfmt::code_table& t);
+
+// Reads IN (ANSI when it ends in ".ans", else heart code through the colour
+// table of KATRO.INI) and writes OUT in the format its extension names:
+// ".ans" ANSI, ".png" a picture, ".asc" or ".txt" ASCII, else heart code.
+// OUT is replaced only once completely written. 0 on success; 1 with one
+// line on standard error naming the file and the reason.
+int convert_files(const std::string& in, const std::string& out);

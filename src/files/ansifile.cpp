@@ -1,0 +1,120 @@
+#include "files/ansifile.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "editor/state.h"
+#include "files/screenfile.h"
+#include "platform/dosfs.h"
+#include "platform/wstack.h"
+
+namespace {
+
+// Larger files are not art: they are refused rather than read.
+constexpr off_t FILE_MAX = 64L << 20;
+
+std::optional<ansifmt::sauce> loaded_sauce;
+
+// As for every file that cannot be read: the message at column 1 of row 24
+// in light red, one key, then row 24 is taken away and the cursor is on the
+// first canvas cell.
+void open_failed(const std::string& name) {
+    constexpr size_t room = SCR_W - 20;  // "Error Opening File " and "!"
+    std::string shown = name.size() <= room ? name : "..." + name.substr(name.size() - (room - 3));
+    gotoxy(1, 24);
+    textcolor(12);
+    textbackground(0);
+    cputs("Error Opening File " + shown + "!");
+    hit_a_key();
+    gotoxy(1, 24);
+    delline();
+    gotoxy(1, 2);
+}
+
+// Row 24 tells how long a piece is until a key is pressed; the canvas under
+// it is then as loaded.
+void tell_rows(int rows) {
+    window_scope notice(1, 24, SCR_W, 24);
+    gotoxy(1, 24);
+    textattr(LIGHTRED);
+    clreol();
+    cprintf("This piece has %d rows; only the first %d are shown. Press a key.", rows, CANVAS_ROWS);
+    hit_a_key();
+    notice.close();
+}
+
+}  // namespace
+
+bool is_ansi_name(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string ext = name.substr(name.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".ans";
+}
+
+bool read_whole_file(const std::string& name, std::vector<unsigned char>& bytes, std::string& error) {
+    bytes.clear();
+    unique_file f = dos_open(name, "rb");
+    if (!f) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "not an ordinary file";
+        return false;
+    }
+    if (st.st_size > FILE_MAX) {
+        error = "file too large";
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(st.st_size));
+    size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f.get());
+    if (got != bytes.size() || std::ferror(f.get())) {
+        error = std::ferror(f.get()) ? std::strerror(errno) : "file changed while read";
+        return false;
+    }
+    return true;
+}
+
+int loadansifile2(const std::string& name) {
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (!read_whole_file(name, bytes, error)) {
+        open_failed(name);
+        return 1;
+    }
+    ansifmt::picture pic = ansifmt::read_ansi(bytes);
+    std::vector<unsigned char> canvas(CANVAS_BYTES);
+    for (size_t i = 0; i < canvas.size(); i += 2) {
+        canvas[i] = ansifmt::BLANK_CHAR;
+        canvas[i + 1] = ansifmt::BLANK_ATTR;
+    }
+    std::copy_n(pic.cells.begin(), std::min(pic.cells.size(), canvas.size()), canvas.begin());
+    textattr(ansifmt::BLANK_ATTR);
+    clrscr();
+    puttext(1, 2, SCR_W, SCR_H, canvas);
+    loaded_sauce = pic.record;
+    if (pic.rows > CANVAS_ROWS) tell_rows(pic.rows);
+    gotoxy(1, 2);
+    return 0;
+}
+
+bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot) {
+    if (name.empty()) return false;
+    auto cells = snapshot.first(std::min(snapshot.size(), CANVAS_BYTES));
+    const ansifmt::sauce* record = loaded_sauce ? &*loaded_sauce : nullptr;
+    if (!replace_file_atomically(name, ansifmt::ansi_file(cells, currcol - 1, record))) return false;
+    changed = 0;
+    return true;
+}
+
+const std::optional<ansifmt::sauce>& drawing_sauce() { return loaded_sauce; }
+
+void forget_sauce() { loaded_sauce.reset(); }
+
+void reset_ansifile_state() { loaded_sauce.reset(); }

@@ -1,0 +1,35 @@
+// ANSI art files (.ANS) in the editor: loading the first 24 rows of a piece
+// onto the canvas and saving canvas rows as ANSI, keeping the SAUCE record a
+// loaded piece came with.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "format/ansi.h"
+
+// Whether a file name is read as ANSI: it ends in ".ans", in any case.
+bool is_ansi_name(const std::string& name);
+
+// The bytes of a whole ordinary file. False with the reason in `error`.
+bool read_whole_file(const std::string& name, std::vector<unsigned char>& bytes, std::string& error);
+
+// Clears the screen and shows the first 24 rows of an ANSI file on the
+// canvas; a longer piece is told on row 24 until a key is pressed. The
+// cursor ends at (1,2). 0 when shown, 1 when the file cannot be read (the
+// message on row 24, as for any file).
+int loadansifile2(const std::string& name);
+
+// Writes the first currcol - 1 rows of a canvas snapshot as an ANSI file,
+// with the SAUCE record of the loaded piece when it had one. True once the
+// file is completely replaced, and `changed` is cleared.
+bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot);
+
+// The SAUCE record of the drawing on the canvas (of the .ANS file last
+// loaded); forgotten when a file of another kind is loaded.
+const std::optional<ansifmt::sauce>& drawing_sauce();
+void forget_sauce();
+
+void reset_ansifile_state();

@@ -1,0 +1,335 @@
+#include "format/ansi.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+namespace ansifmt {
+
+namespace {
+
+constexpr unsigned char ESC = 27, SUB = 26;
+constexpr int SEQ_MAX = 64;          // bytes of a control sequence before it is given up
+constexpr long PARAM_MAX = 1000000;  // a number in a sequence saturates here
+constexpr int COLUMN_MAX = 1000;     // a cursor beyond column 80 writes nothing
+
+// ANSI numbers its colours red-green-blue as bits 0-2, the attribute byte
+// blue-green-red: the same table turns one into the other both ways.
+constexpr std::array<int, 8> SWAP_RB = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The rows written so far, kept only where something was written, so that a
+// cursor sent far down costs nothing until text lands there.
+class grid {
+public:
+    using row_cells = std::array<unsigned char, COLS * 2>;
+    row_cells& row(int r) {
+        if (r == cached_ && cache_) return *cache_;
+        auto [it, fresh] = rows_.try_emplace(r);
+        if (fresh)
+            for (int k = 0; k < COLS; ++k) {
+                it->second[2 * k] = BLANK_CHAR;
+                it->second[2 * k + 1] = BLANK_ATTR;
+            }
+        cached_ = r;
+        cache_ = &it->second;
+        return *cache_;
+    }
+    void clear() {
+        rows_.clear();
+        cache_ = nullptr;
+        last_ = -1;
+    }
+    void put(int r, int c, unsigned char ch, unsigned char attr) {
+        last_ = std::max(last_, r);
+        if (c >= COLS) return;
+        row_cells& cells = row(r);
+        cells[2 * c] = ch;
+        cells[2 * c + 1] = attr;
+    }
+    int rows() const { return last_ + 1; }
+    std::vector<unsigned char> dense() const {
+        std::vector<unsigned char> out(static_cast<std::size_t>(rows()) * COLS * 2);
+        for (std::size_t i = 0; i < out.size(); i += 2) {
+            out[i] = BLANK_CHAR;
+            out[i + 1] = BLANK_ATTR;
+        }
+        for (const auto& [r, cells] : rows_)
+            if (r < rows()) std::copy(cells.begin(), cells.end(), out.begin() + static_cast<long>(r) * COLS * 2);
+        return out;
+    }
+
+private:
+    std::unordered_map<int, row_cells> rows_;
+    int cached_ = -1;
+    row_cells* cache_ = nullptr;
+    int last_ = -1;
+};
+
+struct pen {
+    int fg = 7, bg = 0;
+    bool blink = false, invert = false;
+    unsigned char attr() const {
+        int f = fg, b = bg;
+        if (invert) {
+            f = bg | (fg & 8);
+            b = fg & 7;
+        }
+        return static_cast<unsigned char>(f | b << 4 | (blink ? 0x80 : 0));
+    }
+    void sgr(long v) {
+        switch (v) {
+        case 0: *this = pen{}; break;
+        case 1: fg |= 8; break;
+        case 22: fg &= 7; break;
+        case 5: blink = true; break;
+        case 25: blink = false; break;
+        case 7: invert = true; break;
+        case 27: invert = false; break;
+        case 39: fg = (fg & 8) | 7; break;
+        case 49: bg = 0; break;
+        default:
+            if (v >= 30 && v <= 37) fg = (fg & 8) | SWAP_RB[static_cast<size_t>(v - 30)];
+            else if (v >= 40 && v <= 47) bg = SWAP_RB[static_cast<size_t>(v - 40)];
+        }
+    }
+};
+
+// A control sequence after ESC [: its parameters and final byte.
+struct sequence {
+    std::vector<long> params;  // empty parameters are 0
+    bool plain = true;         // only digits and ';' (no private marks)
+    unsigned char final = 0;
+    long param(std::size_t i, long dflt) const {
+        return i < params.size() && params[i] != 0 ? params[i] : dflt;
+    }
+};
+
+// Parses the sequence starting at `at` (just after ESC [). Returns the
+// position after its final byte, or 0 when it is not a sequence.
+std::size_t parse_sequence(std::span<const unsigned char> b, std::size_t at, sequence& seq) {
+    long cur = 0;
+    bool any = false;
+    for (std::size_t i = at; i < b.size() && i < at + SEQ_MAX; ++i) {
+        unsigned char c = b[i];
+        if (c >= '0' && c <= '9') {
+            cur = std::min(cur * 10 + (c - '0'), PARAM_MAX);
+            any = true;
+        } else if (c == ';') {
+            seq.params.push_back(cur);
+            cur = 0;
+            any = true;
+        } else if (c >= 0x3C && c <= 0x3F) {
+            seq.plain = false;
+        } else if (c == ':' || (c >= 0x20 && c <= 0x2F)) {
+            seq.plain = false;
+        } else if (c >= 0x40 && c <= 0x7E) {
+            if (any) seq.params.push_back(cur);
+            seq.final = c;
+            return i + 1;
+        } else {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+picture read_ansi(std::span<const unsigned char> bytes) {
+    picture pic;
+    std::size_t end = bytes.size();
+    pic.record = read_sauce(bytes, end);
+    auto text = bytes.first(end);
+
+    grid g;
+    pen p;
+    int row = 0, col = 0, saved_row = 0, saved_col = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Column 80 written: the cursor is already on the next row.
+        if (col == COLS) {
+            col = 0;
+            row = std::min(row + 1, ROWS_MAX);
+        }
+        unsigned char c = text[i++];
+        if (c == SUB) break;
+        switch (c) {
+        case '\n':
+            col = 0;
+            row = std::min(row + 1, ROWS_MAX);
+            break;
+        case '\r': break;
+        case '\t': col = std::min(col + 8, COLUMN_MAX); break;
+        case ESC: {
+            if (i >= text.size() || text[i] != '[') break;
+            sequence seq;
+            std::size_t next = parse_sequence(text, i + 1, seq);
+            if (next == 0) {
+                ++i;  // not a sequence: ESC [ are dropped, the rest is text
+                break;
+            }
+            i = next;
+            if (!seq.plain) break;
+            switch (seq.final) {
+            case 'H':
+            case 'f':
+                row = static_cast<int>(std::min<long>(seq.param(0, 1) - 1, ROWS_MAX));
+                col = static_cast<int>(std::min<long>(seq.param(1, 1) - 1, COLUMN_MAX));
+                break;
+            case 'A': row = static_cast<int>(std::max<long>(row - seq.param(0, 1), 0)); break;
+            case 'B': row = static_cast<int>(std::min<long>(row + seq.param(0, 1), ROWS_MAX)); break;
+            case 'C': col = static_cast<int>(std::min<long>(col + seq.param(0, 1), COLS)); break;
+            case 'D': col = static_cast<int>(std::max<long>(col - seq.param(0, 1), 0)); break;
+            case 's':
+                saved_row = row;
+                saved_col = col;
+                break;
+            case 'u':
+                row = saved_row;
+                col = saved_col;
+                break;
+            case 'J':
+                if (seq.param(0, 0) == 2) {
+                    g.clear();
+                    row = col = 0;
+                }
+                break;
+            case 'K':
+                if (seq.param(0, 0) == 0 && row < ROWS_MAX && col < COLS) {
+                    auto& cells = g.row(row);
+                    for (int k = col; k < COLS; ++k) {
+                        cells[2 * k] = BLANK_CHAR;
+                        cells[2 * k + 1] = p.attr();
+                    }
+                }
+                break;
+            case 'm':
+                if (seq.params.empty()) p.sgr(0);
+                for (long v : seq.params) p.sgr(v);
+                break;
+            default: break;
+            }
+            break;
+        }
+        default:
+            if (row < ROWS_MAX) g.put(row, col, c, p.attr());
+            col = std::min(col + 1, COLUMN_MAX);
+            break;
+        }
+    }
+    pic.rows = g.rows();
+    pic.cells = g.dense();
+    return pic;
+}
+
+namespace {
+
+// The SGR state of a viewer reading what the writer sent so far.
+struct sgr_state {
+    int fg = 7, bg = 0;
+    bool blink = false;
+};
+
+std::string params_text(const std::vector<int>& ps) {
+    std::string s;
+    for (int v : ps) {
+        if (!s.empty()) s += ';';
+        s += std::to_string(v);
+    }
+    return s;
+}
+
+// The shortest SGR parameters that take a viewer from `cur` to `want`. Bold
+// and blink can only be turned off by a reset; 1 and 5 are never sent while
+// they are on (a viewer may brighten twice).
+std::string sgr_change(const sgr_state& cur, const sgr_state& want) {
+    std::vector<int> reset{0};
+    if (want.fg & 8) reset.push_back(1);
+    if (want.blink) reset.push_back(5);
+    if ((want.fg & 7) != 7) reset.push_back(30 + SWAP_RB[want.fg & 7]);
+    if (want.bg != 0) reset.push_back(40 + SWAP_RB[want.bg]);
+    std::string by_reset = params_text(reset);
+
+    bool must_reset = ((cur.fg & 8) && !(want.fg & 8)) || (cur.blink && !want.blink);
+    if (must_reset) return by_reset;
+    std::vector<int> step;
+    if ((want.fg & 8) && !(cur.fg & 8)) step.push_back(1);
+    if (want.blink && !cur.blink) step.push_back(5);
+    if ((want.fg & 7) != (cur.fg & 7)) step.push_back(30 + SWAP_RB[want.fg & 7]);
+    if (want.bg != cur.bg) step.push_back(40 + SWAP_RB[want.bg]);
+    std::string by_step = params_text(step);
+    return by_step.size() <= by_reset.size() ? by_step : by_reset;
+}
+
+bool is_blank(const unsigned char* cell) {
+    return (cell[0] == ' ' || cell[0] == 0) && (cell[1] & 0xF0) == 0;
+}
+
+// Bytes a viewer acts on rather than draws; they are written as spaces.
+unsigned char drawable(unsigned char c) {
+    return (c == '\n' || c == '\r' || c == '\t' || c == SUB || c == ESC) ? ' ' : c;
+}
+
+std::string body_text(std::span<const unsigned char> cells, int rows, bool step_over_blanks) {
+    int held = static_cast<int>(cells.size() / (COLS * 2));
+    int n = std::clamp(rows, 0, held);
+    std::string out;
+    sgr_state cur;
+    for (int r = 0; r < n; ++r) {
+        const unsigned char* row = cells.data() + static_cast<std::size_t>(r) * COLS * 2;
+        int used = COLS;
+        while (used > 0 && is_blank(row + 2 * (used - 1))) --used;
+        // The last row keeps a cell, so that a viewer counts it.
+        if (r == n - 1 && used == 0) used = 1;
+        for (int k = 0; k < used; ++k) {
+            if (step_over_blanks) {
+                // A blank on black draws nothing on a black picture: the
+                // cursor steps over the run (never the row's last cell).
+                int j = k;
+                while (j < used - 1 && is_blank(row + 2 * j)) ++j;
+                if (j > k) {
+                    out += "\x1b[" + (j - k > 1 ? std::to_string(j - k) : std::string()) + "C";
+                    k = j - 1;
+                    continue;
+                }
+            }
+            int a = row[2 * k + 1];
+            sgr_state want{a & 15, (a >> 4) & 7, (a & 0x80) != 0};
+            if (want.fg != cur.fg || want.bg != cur.bg || want.blink != cur.blink) {
+                out += "\x1b[";
+                out += sgr_change(cur, want);
+                out += 'm';
+                cur = want;
+            }
+            out += static_cast<char>(drawable(row[2 * k]));
+        }
+        if (used < COLS) out += "\r\n";
+    }
+    out += "\x1b[0m";
+    return out;
+}
+
+}  // namespace
+
+std::string ansi_body(std::span<const unsigned char> cells, int rows) { return body_text(cells, rows, false); }
+
+std::string ansi_render_text(std::span<const unsigned char> cells, int rows) { return body_text(cells, rows, true); }
+
+std::string ansi_file(std::span<const unsigned char> cells, int rows, const sauce* record) {
+    std::string out = ansi_body(cells, rows);
+    // Text whose 128th byte from the end starts "SAUCE" would be taken for a
+    // record: one more reset moves it away.
+    if (!record && out.size() >= SAUCE_SIZE && out.compare(out.size() - SAUCE_SIZE, 5, "SAUCE") == 0)
+        out += "\x1b[0m";
+    if (record) {
+        sauce s = *record;
+        s.filesize = static_cast<uint32_t>(out.size());
+        s.tinfo1 = COLS;
+        int held = static_cast<int>(cells.size() / (COLS * 2));
+        s.tinfo2 = static_cast<uint16_t>(std::clamp(rows, 0, std::min(held, 0xFFFF)));
+        out += sauce_bytes(s);
+    }
+    return out;
+}
+
+}  // namespace ansifmt

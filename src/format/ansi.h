@@ -1,0 +1,50 @@
+// ANSI art (.ANS) as pure functions over a cell grid: 80 cells a row of
+// character (code page 437) and attribute byte, any number of rows.
+//
+// The reader works as DOS and the scene's renderer do: the cursor goes to
+// the next row as soon as column 80 is written (so a CR LF right after a
+// full row leaves an empty row), bold is the bright foreground and blink the
+// high attribute bit, Ctrl-Z ends the text, and every byte other than CR,
+// LF, TAB, Ctrl-Z and Esc is a glyph. The writer uses only SGR 0, 1, 5,
+// 30-37 and 40-47, the set every viewer reads.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "format/sauce.h"
+
+namespace ansifmt {
+
+constexpr int COLS = 80;
+// The rows a reader keeps; text below them is dropped.
+constexpr int ROWS_MAX = 10000;
+// The cell a grid is filled with: a space in light grey on black.
+constexpr unsigned char BLANK_CHAR = ' ';
+constexpr unsigned char BLANK_ATTR = 7;
+
+struct picture {
+    std::vector<unsigned char> cells;  // rows * 80 cells, 2 bytes a cell
+    int rows = 0;                      // down to the last row with a character written
+    std::optional<sauce> record;
+};
+
+// Reads any bytes; bounded by ROWS_MAX rows and linear in the input.
+picture read_ansi(std::span<const unsigned char> bytes);
+
+// The text for the first `rows` rows of a grid (as far as it holds), ending
+// with ESC[0m, without any SAUCE.
+std::string ansi_body(std::span<const unsigned char> cells, int rows);
+
+// The same picture for a renderer that starts on black: runs of blanks on
+// black inside a row are stepped over with the cursor (ESC[nC) rather than
+// drawn. Not for files: the blanks' foreground is not kept.
+std::string ansi_render_text(std::span<const unsigned char> cells, int rows);
+
+// A whole file: the text, then, when `record` is given, the record with its
+// size, width and rows brought up to date.
+std::string ansi_file(std::span<const unsigned char> cells, int rows, const sauce* record);
+
+}  // namespace ansifmt

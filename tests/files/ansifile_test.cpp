@@ -1,0 +1,176 @@
+// ANSI art files in the editor: loading a piece onto the canvas, the notice
+// for a piece longer than the canvas, and saving as ANSI with its SAUCE.
+#include "files/ansifile.h"
+
+#include "files_fixture.h"
+#include "format/ansi.h"
+#include "platform/wstack.h"
+
+namespace {
+
+std::span<const unsigned char> bytes_of(const std::string& s) {
+    return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
+}
+
+// A piece of `rows` rows, "row N" in a colour of its own on each, with a
+// SAUCE record when `title` is given.
+std::string piece(int rows, const std::string& title = {}) {
+    std::string s;
+    for (int r = 1; r <= rows; ++r) {
+        s += "\x1b[" + std::to_string(30 + r % 8) + ";4" + std::to_string(r % 3) + "mrow " + std::to_string(r);
+        s += "\x1b[0m\r\n";
+    }
+    if (!title.empty()) {
+        ansifmt::sauce rec;
+        rec.title = title;
+        rec.author = "Artist";
+        rec.date = "19960704";
+        rec.tinfo1 = 80;
+        rec.tinfo2 = static_cast<uint16_t>(rows);
+        rec.flags = 1;
+        rec.comments = {"made for the test"};
+        s += ansifmt::sauce_bytes(rec);
+    }
+    return s;
+}
+
+const std::string NOTICE = "This piece has 30 rows; only the first 24 are shown. Press a key.";
+
+using ansi_files = files_test;
+
+TEST_F(ansi_files, LoadingALongPieceTellsItsRowsUntilAKey) {
+    temp_dir::write("long.ans", piece(30, "Long"));
+    // Up to the wait: the notice on row 24, the piece above it.
+    keys.press({key::alt_l});
+    keys.type("long.ans\r");
+    run_top();
+    EXPECT_EQ(row_text(24, 1, static_cast<int>(NOTICE.size())), NOTICE);
+    EXPECT_EQ(row_text(2, 1, 5), "row 1");
+    EXPECT_EQ(row_text(23, 1, 6), "row 22");
+
+    // The key that ends it is not typed; the canvas is as loaded, the
+    // cursor on its first cell, the current file the piece.
+    restart();
+    standard_table();
+    keys.press({key::alt_l});
+    keys.type("long.ans\rq");
+    run_top();
+    for (int r = 1; r <= 24; ++r) {
+        std::string want = "row " + std::to_string(r);
+        EXPECT_EQ(row_text(r + 1, 1, static_cast<int>(want.size()) + 1), want + " ") << r;
+        // ESC[3n;4mm: the colours in the attribute byte's own order.
+        const int ansi_to_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+        EXPECT_EQ(cell_attr(1, r + 1), ansi_to_pc[r % 8] | ansi_to_pc[r % 3] << 4) << r;
+        EXPECT_EQ(cell_attr(10, r + 1), 7);
+    }
+    EXPECT_EQ(cursor_x(), 1);
+    EXPECT_EQ(cursor_y(), 2);
+    EXPECT_EQ(savefile, "long.ans");
+    ASSERT_TRUE(drawing_sauce());
+    EXPECT_EQ(ansifmt::field_text(drawing_sauce()->title), "Long");
+}
+
+TEST_F(ansi_files, AShortPieceFromTheCommandLineNeedsNoKey) {
+    temp_dir::write("SHORT.ANS", piece(3));
+    keys.type("z");
+    EXPECT_EQ(loadfile2("SHORT.ANS"), 0);
+    EXPECT_EQ(row_text(4, 1, 5), "row 3");
+    EXPECT_EQ(row_text(5), std::string(80, ' '));
+    EXPECT_EQ(cursor_x(), 1);
+    EXPECT_EQ(cursor_y(), 2);
+    EXPECT_EQ(getch(), 'z');  // still waiting
+    EXPECT_FALSE(drawing_sauce());
+}
+
+TEST_F(ansi_files, AMissingPieceIsAnErrorLikeAnyFile) {
+    set_cell(1, 5, 'K', 7);
+    keys.type("x");
+    EXPECT_EQ(loadfile2("gone.ans"), 1);
+    EXPECT_EQ(cell_char(1, 5), 'K');
+    EXPECT_EQ(cursor_y(), 2);
+}
+
+TEST_F(ansi_files, SavedAsAnsiWithTheSauceOfTheLoadedPiece) {
+    temp_dir::write("long.ans", piece(30, "Long"));
+    keys.press({key::alt_l});
+    keys.type("long.ans\rq");
+    keys.press({key::pgdn, key::alt_s});
+    keys.type("yn");             // 24 lines; not under the current name
+    keys.type("out.ans\r");      // a new name
+    run_top();
+    EXPECT_EQ(row_text(24, 1, 41), "Which Format: (W)WIV, Asci(I), (A)NSI :  ");
+
+    restart();
+    standard_table();
+    keys.press({key::alt_l});
+    keys.type("long.ans\rq");
+    keys.press({key::pgdn, key::alt_s});
+    keys.type("ynout.ans\ra");
+    run_top();
+    EXPECT_EQ(changed, 0);
+
+    std::string out = temp_dir::read("out.ans");
+    ansifmt::picture saved = ansifmt::read_ansi(bytes_of(out));
+    ansifmt::picture original = ansifmt::read_ansi(bytes_of(piece(30, "Long")));
+    ASSERT_EQ(saved.rows, 24);
+    EXPECT_TRUE(std::equal(saved.cells.begin(), saved.cells.end(), original.cells.begin()));
+    ASSERT_TRUE(saved.record);
+    EXPECT_EQ(ansifmt::field_text(saved.record->title), "Long");
+    EXPECT_EQ(ansifmt::field_text(saved.record->comments.at(0)), "made for the test");
+    EXPECT_TRUE(ansifmt::ice_colors(*saved.record));
+    EXPECT_EQ(saved.record->tinfo2, 24);
+    EXPECT_EQ(out.substr(out.find('\x1a') - 4, 4), "\x1b[0m");
+}
+
+TEST_F(ansi_files, ADrawingWithoutSauceGetsNone) {
+    // Drawn here, or loaded from a heart-code file after an .ANS piece.
+    temp_dir::write("long.ans", piece(30, "Long"));
+    temp_dir::write("pic.msg", "\x03" "4red\r\n");
+    keys.press({key::alt_l});
+    keys.type("long.ans\rq");
+    keys.press({key::alt_l});
+    keys.type("pic.msg\r");
+    keys.press({key::down, key::alt_s});
+    keys.type("ynout.ans\ra");
+    run_top();
+    EXPECT_FALSE(drawing_sauce());
+    std::string out = temp_dir::read("out.ans");
+    EXPECT_EQ(out.find("SAUCE"), std::string::npos);
+    ansifmt::picture saved = ansifmt::read_ansi(bytes_of(out));
+    ASSERT_EQ(saved.rows, 2);  // the cursor was on row 3: two rows saved
+    EXPECT_EQ(saved.cells[0], 'r');
+    EXPECT_EQ(saved.cells[1], color[4]);
+}
+
+// The line drops while the notice waits: the emergency copy is the drawing
+// that was on the canvas, not the notice.
+struct hangup_backend : scripted_backend {
+    std::string saved;
+    int read_key() override {
+        if (keys.empty()) {
+            saved = emergency_file();
+            throw script_end{};
+        }
+        return scripted_backend::read_key();
+    }
+};
+
+TEST_F(ansi_files, HangUpInTheNoticeSavesTheDrawingOnly) {
+    temp_dir::write("long.ans", piece(30, "Long"));
+    hangup_backend b;
+    set_console_backend(&b);
+    b.type("DRAWING");
+    b.press(key::alt_l);
+    b.type("long.ans\r");
+    try {
+        top();
+    } catch (const script_end&) {
+    }
+    set_console_backend(&keys);
+    ASSERT_EQ(b.saved, "katro.save");
+    std::string bytes = temp_dir::read("katro.save");
+    EXPECT_NE(bytes.find("DRAWING"), std::string::npos);
+    EXPECT_EQ(bytes.find("This piece"), std::string::npos);
+}
+
+}  // namespace
