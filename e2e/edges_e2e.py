@@ -3,25 +3,13 @@
 # KATRO.INI, a file-size limit during a save, the line naming the hang-up
 # save, the shell's row after the goodbye, bytes 155 and 127 on a code page
 # 437 terminal, and a key ending the intro.
-import os, signal, subprocess, time
-from katro_tmux import Session, check, e2e_args, shipped_ini
+import os, signal, time
+from katro_tmux import Session, art_dir, check, e2e_args
 
 katro, src, work = e2e_args()
 
 def prepare(name, show_intro="No"):
-    d = os.path.join(work, name)
-    os.makedirs(d, exist_ok=True)
-    open(os.path.join(d, "KATRO.INI"), "wb").write(shipped_ini(src, show_intro))
-    return d
-
-def katro_pid(s):
-    shell = s.tmux("display-message", "-p", "-t", "k", "#{pane_pid}").strip()
-    out = subprocess.run(["ps", "-o", "pid=,comm=", "--ppid", shell], capture_output=True, text=True).stdout
-    for line in out.split("\n"):
-        parts = line.split()
-        if len(parts) == 2 and parts[1].startswith("katro"):
-            return int(parts[0])
-    raise AssertionError("katro is not running under the pane's shell:\n" + out)
+    return art_dir(work, src, name, show_intro)
 
 def quit_unchanged(s):
     s.keys("M-x")
@@ -118,7 +106,7 @@ try:
     s.wait_for("Set 1 :")
     s.text("lost")
     s.wait_for("lost")
-    os.kill(katro_pid(s), signal.SIGHUP)
+    os.kill(s.katro_pid(), signal.SIGHUP)
     check(s.wait_exit() == 128 + signal.SIGHUP, "status 129", s)
     s.wait_for("katro: the unsaved drawing was written to katro.save")
     check(os.path.exists(os.path.join(d, "katro.save")), "katro.save written", s)

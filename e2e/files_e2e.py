@@ -29,13 +29,6 @@ def wait_file(path, timeout=5.0):
         time.sleep(0.05)
     raise AssertionError("no file " + path)
 
-def wait_gone(s, text, timeout=5.0):
-    end = time.time() + timeout
-    while text in s.capture():
-        if time.time() > end:
-            raise AssertionError("still showing %r; screen:\n%s" % (text, s.capture()))
-        time.sleep(0.05)
-
 def canvas(s):
     """Rows 2..25 of the screen as (char, fg, bg) cells."""
     return s.cells()[1:]
@@ -64,7 +57,7 @@ try:
     s.keys("w")
     got = wait_file(os.path.join(d, "out.msg"))
     check(got == b"\x030Hi\x03i!\x030\r\n\x030Yo\r\n", "heart-code bytes: %r" % got, s)
-    wait_gone(s, "Which Format")   # the screen is put back after the save
+    s.wait_gone("Which Format")   # the screen is put back after the save
     s.wait_for("(3,2)")
     check(s.rows()[1].startswith("Hi!") and s.rows()[2].startswith("Yo"), "drawing kept", s)
 
@@ -114,7 +107,7 @@ try:
     s.wait_for("Current File: pic.msg")
     s.text("x")                   # an empty name after rubbing out: nothing saved
     s.keys("BSpace", "Enter")
-    wait_gone(s, "Current File")  # an empty name ends the dialogue
+    s.wait_gone("Current File")  # an empty name ends the dialogue
     check(s.rows()[1].startswith("Cyan text"), "the drawing is back", s)
     s.keys("M-x")
     s.wait_for("Exit KATRO? [y/N]")   # nothing was saved, nothing changed

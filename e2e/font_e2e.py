@@ -3,16 +3,12 @@
 # font chosen with Alt-F and typed in large letters, and a glyph captured
 # with the block command's f[O]nt choice and typed.
 import os
-from katro_tmux import Session, check, e2e_args, shipped_ini
+from katro_tmux import Session, art_dir, check, e2e_args
 
 katro, src, work = e2e_args()
-ini = shipped_ini(src)
 
 def prepare(name):
-    d = os.path.join(work, name)
-    os.makedirs(d)
-    open(os.path.join(d, "KATRO.INI"), "wb").write(ini)
-    return d
+    return art_dir(work, src, name)
 
 # ---- no font.kfn: the warning, then one key starts the editor
 d = prepare("nofont")

@@ -82,6 +82,25 @@ class Session:
             time.sleep(0.05)
         raise AssertionError("timed out waiting for %r; screen:\n%s" % (text, self.capture()))
 
+    def wait_gone(self, text, timeout=5.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            if text not in self.capture():
+                return
+            time.sleep(0.05)
+        raise AssertionError("%r is still shown:\n%s" % (text, self.capture()))
+
+    def katro_pid(self):
+        """The process id of katro, running under the pane's shell."""
+        shell = self.tmux("display-message", "-p", "-t", "k", "#{pane_pid}").strip()
+        out = subprocess.run(["ps", "-o", "pid=,comm=", "--ppid", shell], capture_output=True,
+                             text=True).stdout
+        for line in out.split("\n"):
+            parts = line.split()
+            if len(parts) == 2 and parts[1].startswith("katro"):
+                return int(parts[0])
+        raise AssertionError("katro is not running under the pane's shell:\n" + out)
+
     def settle(self, delay=0.3):
         time.sleep(delay)
 
@@ -165,3 +184,12 @@ def shipped_ini(src, show_intro="No"):
     with open(os.path.join(src, "KATRO.INI"), "rb") as f:
         ini = f.read()
     return re.sub(rb"Show Intro( *)= \w+", b"Show Intro\\1= " + show_intro.encode(), ini)
+
+
+def art_dir(work, src, name, show_intro="No"):
+    """A folder `name` under `work` holding the shipped KATRO.INI."""
+    d = os.path.join(work, name)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, "KATRO.INI"), "wb") as f:
+        f.write(shipped_ini(src, show_intro))
+    return d

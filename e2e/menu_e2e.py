@@ -2,21 +2,12 @@
 # The menu bar, a pull-down, the help page and the screen saver in the real
 # binary, checked on the screen after each; the saver's CPU use while it
 # waits is printed; Quit on a changed drawing leaves katro.save and says so.
-import os, subprocess, time
+import os, time
 from katro_tmux import Session, check, e2e_args, shipped_ini
 
 katro, src, work = e2e_args()
 open(os.path.join(work, "KATRO.INI"), "wb").write(shipped_ini(src))
 YELLOW, LIGHTCYAN, MAGENTA, BLUE, WHITE = 14, 11, 5, 1, 15
-
-def katro_pid(s):
-    shell = s.tmux("display-message", "-p", "-t", "k", "#{pane_pid}").strip()
-    out = subprocess.run(["ps", "-o", "pid=,comm=", "--ppid", shell], capture_output=True, text=True).stdout
-    for line in out.split("\n"):
-        parts = line.split()
-        if len(parts) == 2 and parts[1].startswith("katro"):
-            return int(parts[0])
-    raise AssertionError("katro is not running under the pane's shell:\n" + out)
 
 def cpu_seconds(pid):
     """CPU time the process has used: nanoseconds on the CPU from schedstat
@@ -28,14 +19,6 @@ def cpu_seconds(pid):
         with open("/proc/%d/stat" % pid) as f:
             fields = f.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-def wait_gone(s, text, timeout=5.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        if text not in s.capture():
-            return
-        time.sleep(0.05)
-    raise AssertionError("%r is still shown:\n%s" % (text, s.capture()))
 
 s = Session(katro, work)
 try:
@@ -65,7 +48,7 @@ try:
     s.keys("Escape")
     s.settle(0.2)
     s.keys("Escape")
-    wait_gone(s, "fOnts")
+    s.wait_gone("fOnts")
     rows = s.rows()
     check(rows[1].startswith("Hello art") and rows[2].startswith("second row"), "drawing back:\n" + s.capture(), s)
 
@@ -76,13 +59,13 @@ try:
     check("KATRO! v1.08" in rows[4] and "ESC   : Pulldown Menus" in rows[16], "help page:\n" + s.capture(), s)
     check(rows[3][9] == "\u250c" and rows[21][69] == "\u2518", "help frame:\n" + s.capture(), s)
     s.keys("x")
-    wait_gone(s, "Press any key")
+    s.wait_gone("Press any key")
     check(s.rows()[1].startswith("Hello art"), "after help:\n" + s.capture(), s)
 
     # The saver: the message wanders, the CPU stays idle, a key ends it.
     s.keys("M-=")
     s.wait_for("KATRO Screen Saver, Press a Key")
-    pid = katro_pid(s)
+    pid = s.katro_pid()
     t0, c0 = time.time(), cpu_seconds(pid)
     places = set()
     while time.time() - t0 < 6.0:
@@ -96,7 +79,7 @@ try:
           % (100.0 * (c1 - c0) / (t1 - t0), t1 - t0))
     check(len(places) >= 3, "the message moved to %d places in 6 s" % len(places), s)
     s.keys("q")
-    wait_gone(s, "KATRO Screen Saver", timeout=3.0)
+    s.wait_gone("KATRO Screen Saver", timeout=3.0)
     rows = s.rows()
     check(rows[1].startswith("Hello art") and rows[2].startswith("second row"), "after the saver:\n" + s.capture(), s)
     check(not rows[2].startswith("second rowq"), "the key was typed:\n" + s.capture(), s)

@@ -2,20 +2,11 @@
 # Signals from outside and resizes: SIGTERM, SIGHUP, SIGINT, SIGQUIT and a
 # crash signal end katro with a non-zero status and give the terminal back;
 # a terminal below 80 x 25 shows what it needs, and growing it redraws.
-import os, re, signal, subprocess
+import os, re, signal
 from katro_tmux import Session, check, e2e_args, shipped_ini
 
 katro, src, work = e2e_args()
 open(os.path.join(work, "KATRO.INI"), "wb").write(shipped_ini(src))
-
-def katro_pid(s):
-    shell = s.tmux("display-message", "-p", "-t", "k", "#{pane_pid}").strip()
-    out = subprocess.run(["ps", "-o", "pid=,comm=", "--ppid", shell], capture_output=True, text=True).stdout
-    for line in out.split("\n"):
-        parts = line.split()
-        if len(parts) == 2 and parts[1].startswith("katro"):
-            return int(parts[0])
-    raise AssertionError("katro is not running under the pane's shell:\n" + out)
 
 def restored(s, what):
     state = s.tmux("display-message", "-p", "-t", "k", "#{alternate_on} #{cursor_flag} #{wrap_flag}").split()
@@ -30,7 +21,7 @@ for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal
         s.wait_for("Set 1 :")
         s.keys("C-c")  # Ctrl-C is a key (a heart), not a signal
         s.wait_for("\u2665")
-        os.kill(katro_pid(s), sig)
+        os.kill(s.katro_pid(), sig)
         status = s.wait_exit()
         check(status == 128 + sig, "%s: status %d, wanted %d" % (sig.name, status, 128 + sig), s)
         restored(s, sig.name)

@@ -47,8 +47,9 @@ public:
         x_ = 0;
         y_ = std::min(y_ + 1, ansifmt::ROWS_MAX);
     }
-    void back() {
-        if (x_ > 0) --x_;
+    // Backspace moves back within the row; the bell does nothing here.
+    void control(int c) {
+        if (c == 8 && x_ > 0) --x_;
     }
     bool col1() const { return x_ == 0; }
     void attr(int a) { attr_ = a; }
@@ -91,33 +92,7 @@ heart_grid read_heart_grid(std::span<const unsigned char> bytes, const heartfmt:
         }
         return -1;
     };
-    for (;;) {
-        int c = next();
-        while (c == 3) {
-            int code = next();
-            if (code < 0) {
-                c = -1;
-                break;
-            }
-            if (int attr = heartfmt::code_attr(code, t); attr >= 0) out.attr(attr);
-            c = next();
-        }
-        if (c < 0) break;
-        if (c == 10 && out.col1()) continue;
-        switch (c) {
-        case 0:
-            out.newline();
-            out.type(0);
-            break;
-        case 10: out.newline(); break;
-        case 9:
-            for (int k = 0; k < 7; ++k) out.type(' ');
-            break;
-        case 7: break;
-        case 8: out.back(); break;
-        default: out.type(c); break;
-        }
-    }
+    heartfmt::type_text(next, t, out);
     return out.done();
 }
 

@@ -135,6 +135,8 @@ public:
     }
     // Bell and backspace never reach a new row.
     void control(int c) { putch(c); }
+    void attr(int a) { textattr(a); }
+    bool col1() const { return wherex() == 1; }
 
 private:
     void hold() {
@@ -162,36 +164,7 @@ int type_file(text_file& in, bool section) {
     clrscr();
     gotoxy(1, 2);
     typist out;
-    const heartfmt::code_table table = current_code_table();
-    for (;;) {
-        int c = in.get();
-        while (c == 3) {
-            int code = in.get();
-            if (code < 0) {
-                c = -1;
-                break;
-            }
-            if (int attr = heartfmt::code_attr(code, table); attr >= 0) textattr(attr);
-            c = in.get();
-        }
-        if (c < 0) break;
-        bool col1 = wherex() == 1;
-        if (c == 10 && col1) continue;
-        if (section && c == '`' && col1) break;
-        switch (c) {
-        case 0:
-            out.newline();
-            out.type(0);
-            break;
-        case 10: out.newline(); break;
-        case 9:
-            for (int i = 0; i < 7; ++i) out.type(' ');
-            break;
-        case 7:
-        case 8: out.control(c); break;
-        default: out.type(c); break;
-        }
-    }
+    heartfmt::type_text([&] { return in.get(); }, current_code_table(), out, section);
     _wscroll = saved;
     return in.failed() ? 1 : 0;
 }

@@ -40,4 +40,43 @@ void trim_blanks(std::string& line);
 // zero byte), or -1 when none does.
 int code_attr(int code, const code_table& t);
 
+// The reading rules, shared by every reader of the format. `next()` gives
+// the text's bytes (CR dropped; -1 at the end); `out` types them: attr(a)
+// for a colour code, type(c) for a character, newline() for a line end,
+// control(c) for bell (7) and backspace (8), and col1() tells whether its
+// cursor is in the first column. A line feed in the first column is
+// dropped (the row already wrapped there); a zero byte starts a new line
+// and types itself; a tab types seven blanks. With `section`, a backquote
+// in the first column ends the text: it starts the next section of a WWIV
+// menu file.
+template <class Next, class Sink>
+void type_text(Next&& next, const code_table& t, Sink& out, bool section = false) {
+    for (;;) {
+        int c = next();
+        while (c == 3) {
+            int code = next();
+            if (code < 0) return;
+            if (int attr = code_attr(code, t); attr >= 0) out.attr(attr);
+            c = next();
+        }
+        if (c < 0) return;
+        bool col1 = out.col1();
+        if (c == 10 && col1) continue;
+        if (section && c == '`' && col1) return;
+        switch (c) {
+        case 0:
+            out.newline();
+            out.type(0);
+            break;
+        case 10: out.newline(); break;
+        case 9:
+            for (int k = 0; k < 7; ++k) out.type(' ');
+            break;
+        case 7:
+        case 8: out.control(c); break;
+        default: out.type(c); break;
+        }
+    }
+}
+
 }  // namespace heartfmt

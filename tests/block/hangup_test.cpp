@@ -27,10 +27,7 @@ std::string drop_after(const std::vector<int>& then) {
     std::filesystem::remove("katro.save");
     console_reset();
     reset_all_state();
-    for (size_t n = 0; n < 16; ++n) {
-        color[n] = static_cast<int16_t>(default_color[n]);
-        heart[n] = std::string(1, "0123456789ABCDEF"[n]);
-    }
+    standard_table();
     hangup_backend b;
     set_console_backend(&b);
     b.type("DRAWING");

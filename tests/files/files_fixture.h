@@ -9,14 +9,6 @@
 #include "support/editor_fixture.h"
 #include "support/temp_dir.h"
 
-// The built-in colours with the codes 0..9, A..F.
-inline void standard_table() {
-    for (size_t n = 0; n < 16; ++n) {
-        color[n] = static_cast<int16_t>(default_color[n]);
-        heart[n] = std::string(1, "0123456789ABCDEF"[n]);
-    }
-}
-
 // A canvas snapshot (screen rows 2..25), blank in light grey.
 struct canvas {
     std::vector<unsigned char> cells = std::vector<unsigned char>(CANVAS_BYTES);

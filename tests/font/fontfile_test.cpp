@@ -247,10 +247,7 @@ TEST_F(store, HangUpInsideEveryFontDialogueSavesTheDrawingOnly) {
         SCOPED_TRACE(c.dialogue);
         std::filesystem::remove("katro.save");
         restart();
-        for (std::size_t n = 0; n < 16; ++n) {
-            color[n] = static_cast<int16_t>(default_color[n]);
-            heart[n] = std::string(1, "0123456789ABCDEF"[n]);
-        }
+        standard_table();
         hangup_backend b;
         b.armed = !c.block;
         set_console_backend(&b);

@@ -36,10 +36,7 @@ struct menu_test : editor_test {
 
     void SetUp() override {
         editor_test::SetUp();
-        for (size_t n = 0; n < 16; ++n) {
-            color[n] = static_cast<int16_t>(default_color[n]);
-            heart[n] = std::string(1, "0123456789ABCDEF"[n]);
-        }
+        standard_table();
         set_console_backend(&rec);
     }
     void TearDown() override { set_console_backend(&keys); }
@@ -48,10 +45,7 @@ struct menu_test : editor_test {
     // runs the key loop's set-up.
     void fresh() {
         restart();
-        for (size_t n = 0; n < 16; ++n) {
-            color[n] = static_cast<int16_t>(default_color[n]);
-            heart[n] = std::string(1, "0123456789ABCDEF"[n]);
-        }
+        standard_table();
         go_on();
     }
 
@@ -67,19 +61,7 @@ struct menu_test : editor_test {
         for (int i = 1; i < 5; ++i) rec.press(key::right);
     }
     // Runs the key loop on everything queued; the exit status or -1.
-    int go_on() {
-        try {
-            if (!started) {
-                started = true;
-                top();
-            }
-            key_loop();
-        } catch (const script_end&) {
-            return -1;
-        } catch (const program_ended& e) {
-            return e.status;
-        }
-    }
+    int go_on() { return run_top(); }
     // Queues a batch of keys, runs them and returns the index into
     // rec.before of the screen before the batch's first key: rec.before[b + j]
     // is the screen before key j, rec.before[b + size] the one after the

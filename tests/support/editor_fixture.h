@@ -19,6 +19,14 @@ inline std::string row_text(int y, int x = 1, int n = 80) {
     return screen_row_text(y).substr(static_cast<size_t>(x - 1), static_cast<size_t>(n));
 }
 
+// The built-in colours with the codes 0..9, A..F.
+inline void standard_table() {
+    for (size_t n = 0; n < 16; ++n) {
+        color[n] = static_cast<int16_t>(default_color[n]);
+        heart[n] = std::string(1, "0123456789ABCDEF"[n]);
+    }
+}
+
 struct editor_test : ::testing::Test {
     scripted_console sc;
     scripted_backend& keys = sc.keys;
