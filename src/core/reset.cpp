@@ -3,6 +3,7 @@
 #include "color/colorcmd.h"
 #include "color/colortab.h"
 #include "core/editor.h"
+#include "editor/drawing.h"
 #include "editor/settings.h"
 #include "editor/state.h"
 #include "files/ansifile.h"
@@ -10,6 +11,7 @@
 
 void reset_all_state() {
     reset_editor_state();
+    reset_drawing_state();
     reset_settings_state();
     reset_color_state();
     reset_colorcmd_state();

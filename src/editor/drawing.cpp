@@ -1,0 +1,104 @@
+#include "editor/drawing.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/wstack.h"
+
+namespace {
+
+drow_t make_blank() {
+    drow_t r{};
+    for (std::size_t i = 0; i < r.size(); i += 2) {
+        r[i] = ' ';
+        r[i + 1] = LIGHTGRAY;
+    }
+    return r;
+}
+
+std::vector<drow_t> rows(DRAW_MIN, make_blank());
+int top = 0;
+drow_hook row_hook = nullptr;
+dheight_hook height_hook = nullptr;
+
+void store(int r, const drow_t& row) {
+    auto& cur = rows[static_cast<std::size_t>(r)];
+    if (cur == row) return;
+    if (row_hook) row_hook(r, cur);
+    cur = row;
+}
+
+}  // namespace
+
+const drow_t& blank_drow() {
+    static const drow_t b = make_blank();
+    return b;
+}
+
+int dheight() { return static_cast<int>(rows.size()); }
+int vtop() { return top; }
+
+void pull_view() {
+    auto under = screen_under_windows();
+    for (int i = 0; i < VIEW_ROWS; ++i) {
+        drow_t row;
+        auto from = under.begin() + static_cast<std::ptrdiff_t>((VIEW_FIRST - 1 + i) * SCR_W * 2);
+        std::copy(from, from + DRAW_W * 2, row.begin());
+        store(top + i, row);
+    }
+}
+
+void push_view() {
+    std::array<unsigned char, VIEW_ROWS * DRAW_W * 2> buf{};
+    for (int i = 0; i < VIEW_ROWS; ++i) {
+        const auto& row = rows[static_cast<std::size_t>(top + i)];
+        std::copy(row.begin(), row.end(), buf.begin() + static_cast<std::ptrdiff_t>(i * DRAW_W * 2));
+    }
+    puttext(1, VIEW_FIRST, DRAW_W, VIEW_FIRST + VIEW_ROWS - 1, buf);
+}
+
+const drow_t& get_drow(int r) {
+    r = std::clamp(r, 0, dheight() - 1);
+    return rows[static_cast<std::size_t>(r)];
+}
+
+void put_drow(int r, const drow_t& row) {
+    if (r < 0 || r >= dheight()) return;
+    store(r, row);
+    if (r >= top && r < top + VIEW_ROWS)
+        puttext(1, VIEW_FIRST + (r - top), DRAW_W, VIEW_FIRST + (r - top), row);
+}
+
+void set_dheight(int h) {
+    h = std::clamp(h, DRAW_MIN, DRAW_MAX);
+    int old = dheight();
+    if (h == old) return;
+    if (row_hook)
+        for (int r = h; r < old; ++r) row_hook(r, rows[static_cast<std::size_t>(r)]);
+    if (height_hook) height_hook(old);
+    rows.resize(static_cast<std::size_t>(h), blank_drow());
+    int t = std::clamp(top, 0, h - VIEW_ROWS);
+    if (t != top) {
+        top = t;
+        push_view();
+    }
+}
+
+void set_vtop(int t) {
+    t = std::clamp(t, 0, dheight() - VIEW_ROWS);
+    if (t == top) return;
+    pull_view();
+    top = t;
+    push_view();
+}
+
+void set_drawing_hooks(drow_hook row, dheight_hook height) {
+    row_hook = row;
+    height_hook = height;
+}
+
+void reset_drawing_state() {
+    rows.assign(DRAW_MIN, blank_drow());
+    top = 0;
+}

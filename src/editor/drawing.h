@@ -1,0 +1,62 @@
+// The drawing: 80 columns by dheight() rows (DRAW_MIN..DRAW_MAX), of which
+// the screen's canvas rows 2..25 show rows vtop() .. vtop() + 23 (0-based
+// drawing rows). While a row is in view the screen holds its latest cells:
+// the commands edit the screen as they always have, and pull_view() copies
+// the view back into the drawing. Everything that reads or writes rows out
+// of view goes through get_drow / put_drow.
+//
+// Every change of a stored row or of the height is reported, before it is
+// made, to the change hooks (undo keeps its steps from them).
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+constexpr int DRAW_W = 80;
+constexpr int DRAW_MIN = 24;     // rows in a new drawing, and the least
+constexpr int DRAW_MAX = 10000;  // the most rows a drawing holds
+constexpr int VIEW_ROWS = 24;    // canvas rows on the screen (2..25)
+constexpr int VIEW_FIRST = 2;    // the screen row that shows vtop()
+
+// One drawing row: 80 cells of character then attribute, as gettext gives.
+using drow_t = std::array<unsigned char, DRAW_W * 2>;
+
+// A blank row as a fresh canvas holds it.
+const drow_t& blank_drow();
+
+int dheight();
+int vtop();
+
+// Screen rows 2..25 (as they stand under every open window) into drawing
+// rows vtop() .. vtop() + 23; only rows that differ are stored (and
+// reported to the row hook).
+void pull_view();
+// Drawing rows vtop() .. vtop() + 23 onto screen rows 2..25 (the cursor and
+// the console's attribute stay as they were).
+void push_view();
+
+// Row r (0 <= r < dheight()). A row in view is read from the drawing as
+// last pulled: call pull_view() first for the screen's latest.
+const drow_t& get_drow(int r);
+// Stores row r; a row in view is shown on the screen too.
+void put_drow(int r, const drow_t& row);
+
+// Sets the height (clamped to DRAW_MIN..DRAW_MAX). Rows past the new height
+// are dropped (each reported to the row hook first), new rows are blank. The
+// view top is clamped so the view stays inside the drawing, and the view is
+// pushed when it moved.
+void set_dheight(int h);
+// Pulls the view, moves it to top (clamped to 0 .. dheight() - 24) and
+// pushes it.
+void set_vtop(int top);
+
+// Change hooks. The row hook is called with the row's index and its old
+// contents before a stored row changes; the height hook with the old height
+// before the height changes (after the row hook has seen every dropped row).
+using drow_hook = void (*)(int r, const drow_t& old);
+using dheight_hook = void (*)(int old_h);
+void set_drawing_hooks(drow_hook row, dheight_hook height);
+
+// A new drawing of DRAW_MIN blank rows, view at the top; the hooks stay.
+// The screen is not touched.
+void reset_drawing_state();
