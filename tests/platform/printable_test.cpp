@@ -1,0 +1,23 @@
+#include "platform/printable.h"
+
+#include <gtest/gtest.h>
+
+TEST(Printable, ReplacesEveryControlAndKeepsWellFormedUtf8) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"plain.msg", "plain.msg"},
+        {"a\x1b[2Jb.msg", "a?[2Jb.msg"},
+        {std::string("nul\0x", 5), "nul?x"},
+        {"bell\a del\x7f", "bell? del?"},
+        {"\x1b]0;title\x07", "?]0;title?"},
+        {"csi\x9b" "2J", "csi?2J"},                // a lone C1 byte
+        {"c1\xc2\x9b" "2J", "c1?2J"},              // C1 control written as UTF-8
+        {"caf\xc3\xa9", "caf\xc3\xa9"},            // é stays
+        {"\xe2\x96\x88", "\xe2\x96\x88"},          // █ stays
+        {"cut\xe2\x96", "cut??"},                  // a truncated sequence
+        {"\xc0\xaf", "??"},                        // overlong
+        {"\xed\xa0\x80", "???"},                   // a surrogate
+    };
+    for (const auto& c : cases) EXPECT_EQ(printable(c.in), c.out) << c.in;
+}
