@@ -6,12 +6,14 @@
 #include "editor/drawing.h"
 #include "editor/settings.h"
 #include "editor/state.h"
+#include "editor/undo.h"
 #include "files/ansifile.h"
 #include "font/font.h"
 
 void reset_all_state() {
     reset_editor_state();
     reset_drawing_state();
+    reset_undo_state();
     reset_settings_state();
     reset_color_state();
     reset_colorcmd_state();
