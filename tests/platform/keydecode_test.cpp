@@ -92,6 +92,8 @@ const std::vector<seq_case> cases = {
     {"any", esc("1") + esc("2") + esc("3") + esc("4") + esc("5"),
      {key::alt_digit(1), key::alt_digit(2), key::alt_digit(3), key::alt_digit(4), key::alt_digit(5)}},
     {"any", esc("\x7f") + esc("\r"), {X + 0x0E, X + 0x1C}},
+    // Alt-Backspace (undo), whichever byte the terminal's Backspace sends.
+    {"any", esc("\x7f") + esc("\b") + esc("[27;3;127~"), {key::alt_backspace, key::alt_backspace, key::alt_backspace}},
     // Lone Esc, and Esc before other keys.
     {"any", esc(""), {key::esc}},
     {"any", esc("") + esc(""), {key::esc, key::esc}},
