@@ -1,0 +1,92 @@
+// Any bytes as keys pressed in the key loop: every command, the menu, typing,
+// undo and redo among them. Files the commands write go to a scratch folder
+// that is the current directory for the run. Once the keys run out the open
+// step closes, every step is undone and then redone: the drawing must come
+// back as it stood, and undo must never touch freed or stale state.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/editor.h"
+#include "editor/drawing.h"
+#include "editor/undo.h"
+#include "platform/console.h"
+#include "platform/scripted.h"
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+// Bytes below 0x5f type the characters ' ' .. '~'; the rest pick a key here.
+constexpr int special[] = {
+    key::enter, key::esc, key::backspace, key::tab, 'y', 'n', key::ctrl_p, key::up, key::down, key::left,
+    key::right, key::home, key::end, key::pgup, key::pgdn, key::ins, key::del, key::F1, key::F2, key::F5,
+    key::F10, key::alt_fn(2), key::alt_digit(1), key::ctrl_up, key::ctrl_down, key::alt_left, key::alt_right,
+    key::alt_i, key::alt_y, key::alt_a, key::alt_u, key::alt_g, key::alt_b, key::alt_c, key::alt_m, key::alt_o,
+    key::alt_z, key::alt_backspace, key::alt_r, key::alt_backspace, key::alt_r, key::alt_backspace, key::alt_l,
+    key::alt_s, key::alt_w, key::alt_e, key::alt_h, key::alt_eq, key::alt_x, key::ctrl_home, key::ctrl_end,
+    key::alt_f, key::alt_n, ' ', 'm', 'c', 'd', 'b', 'f',
+};
+
+const std::filesystem::path& scratch_dir() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("katro-fuzz-keys-" + std::to_string(getpid()));
+        std::filesystem::create_directories(d);
+        setenv("XDG_CONFIG_HOME", d.c_str(), 1);
+        setenv("HOME", d.c_str(), 1);
+        return d;
+    }();
+    return dir;
+}
+
+// Empties the scratch folder (what an earlier input saved) and enters it.
+void fresh_scratch() {
+    const auto& d = scratch_dir();
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(d, ec)) std::filesystem::remove_all(e.path(), ec);
+    check(::chdir(d.c_str()) == 0);
+}
+
+std::vector<drow_t> whole_drawing() {
+    pull_view();
+    std::vector<drow_t> rows;
+    for (int r = 0; r < dheight(); ++r) rows.push_back(get_drow(r));
+    return rows;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 4096) return 0;
+    fresh_scratch();
+    scripted_console sc;
+    reset_all_state();
+    for (size_t i = 0; i < size; ++i) {
+        unsigned b = data[i];
+        sc.keys.press(b < 0x5f ? static_cast<int>(' ' + b) : special[(b - 0x5f) % std::size(special)]);
+    }
+    try {
+        top();
+    } catch (const script_end&) {
+    } catch (const program_ended&) {
+    }
+    check(!undo_open());
+    check(wherex() >= 1 && wherex() <= SCR_W && wherey() >= 1 && wherey() <= SCR_H);
+
+    // The whole history back and forth.
+    const auto end = whole_drawing();
+    std::size_t steps = undo_count();
+    while (undo()) {}
+    check(redo_count() == steps);
+    while (redo()) {}
+    check(undo_count() == steps);
+    check(whole_drawing() == end);
+    return 0;
+}
