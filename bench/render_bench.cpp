@@ -113,7 +113,8 @@ double cpu_now_ms() {
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-loop_run run_loop(const render_caps& caps, const std::vector<int>& keys) {
+loop_run run_loop(const render_caps& caps, const std::vector<int>& keys,
+                  palette_mode palette = palette_mode::terminal) {
     loop_run r;
     scripted_console sc;
     color = {};
@@ -125,6 +126,7 @@ loop_run run_loop(const render_caps& caps, const std::vector<int>& keys) {
     font_on = 0;
     changed = 0;
     term_renderer tr(caps);
+    tr.set_palette(palette);
     bool first = true;
     sc.keys.on_present = [&] {
         r.bytes.push_back(tr.render(screen_cells(), cursor_x(), cursor_y(), cursor_shape(), first).size());
@@ -279,21 +281,38 @@ int main(int, char** argv) {
     std::printf("katro_bench: bytes written to the terminal, and costs per key\n\n");
     std::printf("(a) one character typed at (40,13), position update included (target <= 17 bytes on xterm,\n"
                 "    tmux and linux), beside a plain ncurses program drawing the same character and status line\n");
-    for (const auto& p : profiles) {
-        loop_run r = run_loop(p.caps, typing_keys(20));
-        std::size_t lo = SIZE_MAX, hi = 0, sum = 0, n = 0;
+    struct typed {
+        std::size_t lo = SIZE_MAX, hi = 0;
+        double mean = 0;
+    };
+    auto typing = [](const render_caps& caps, palette_mode pal) {
+        loop_run r = run_loop(caps, typing_keys(20), pal);
+        typed t;
+        std::size_t sum = 0, n = 0;
         for (std::size_t i = r.bytes.size() - 20; i < r.bytes.size(); ++i) {
-            lo = std::min(lo, r.bytes[i]);
-            hi = std::max(hi, r.bytes[i]);
+            t.lo = std::min(t.lo, r.bytes[i]);
+            t.hi = std::max(t.hi, r.bytes[i]);
             sum += r.bytes[i];
             ++n;
         }
-        double mean = static_cast<double>(sum) / static_cast<double>(n);
+        t.mean = static_cast<double>(sum) / static_cast<double>(n);
+        return t;
+    };
+    for (const auto& p : profiles) {
+        typed t = typing(p.caps, palette_mode::terminal);
+        std::size_t lo = t.lo, hi = t.hi;
+        double mean = t.mean;
         double nc = curses_typing(p.term, p.caps.utf8, 20);
         char ncs[32] = "n/a";
         if (nc >= 0) std::snprintf(ncs, sizeof ncs, "%.1f", nc);
         std::printf("    %-22s min %zu, max %zu, mean %.1f bytes per key (20 keys); ncurses %s\n", p.name, lo, hi, mean,
                     ncs);
+    }
+    std::printf("    the same in the DOS palette (exact RGB colours, --palette=dos):\n");
+    for (const auto& p : profiles) {
+        if (p.caps.bold_bright) continue;
+        typed t = typing(p.caps, palette_mode::dos);
+        std::printf("    %-22s min %zu, max %zu, mean %.1f bytes per key (20 keys)\n", p.name, t.lo, t.hi, t.mean);
     }
 
     std::printf("\n(b)+(c) full redraw, katro vs ncurses (target: fewer bytes than ncurses)\n");

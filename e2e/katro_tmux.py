@@ -45,8 +45,10 @@ class Session:
         shell = ("cd '%s' && %s; echo $? > '%s'; stty -a > '%s'; exec sleep 600"
                  % (workdir, quoted, self.status_file, self.stty_file))
         envs = []
+        # COLORTERM empty: the terminal's own 16 colours unless a test asks
+        # for others, whatever the environment the tests run in says.
         for k, v in {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": "tmux-256color",
-                     **(env or {})}.items():
+                     "COLORTERM": "", **(env or {})}.items():
             envs += ["-e", "%s=%s" % (k, v)]
         self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "k", "-x", "80", "-y", "25",
                   *envs, shell)

@@ -2,7 +2,9 @@
 // the intro, types the file named on the command line onto the screen and
 // runs the key loop.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <exception>
 #include <string>
 
@@ -19,7 +21,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: katro [--cp437] [--meta8] [FILE]\n"
+    "usage: katro [--cp437] [--meta8] [--palette=dos|terminal] [FILE]\n"
     "       katro --convert IN OUT\n"
     "\n"
     "A drawing editor for colour text screens (ANSI art for WWIV boards).\n"
@@ -34,6 +36,10 @@ constexpr const char* USAGE =
     "  --cp437    write code page 437 bytes (for CP437 terminals), whatever the\n"
     "             locale says\n"
     "  --meta8    the terminal sends Alt as the high bit of a byte\n"
+    "  --palette=dos|terminal\n"
+    "             the 16 DOS colours as exact RGB values, or the terminal's own\n"
+    "             16 colours (default: the Palette setting of KATRO.INI; without\n"
+    "             one DOS when COLORTERM is truecolor or 24bit, else terminal)\n"
     "  --convert  convert IN to OUT without opening the editor: IN is ANSI when\n"
     "             it ends in .ans, else heart code; OUT is .ans ANSI, .png a\n"
     "             picture, .asc or .txt ASCII, anything else heart code\n"
@@ -43,8 +49,18 @@ constexpr const char* USAGE =
     "Alt-Z in the editor shows the keys; Alt-X ends it. On a dropped connection\n"
     "(SIGHUP, SIGTERM) unsaved work is written to FILE.save (katro.save).\n";
 
+enum class palette_choice { unset, dos, terminal };
+
+// "dos" or "terminal" in any case.
+palette_choice palette_named(const std::string& s) {
+    if (strcasecmp(s.c_str(), "dos") == 0) return palette_choice::dos;
+    if (strcasecmp(s.c_str(), "terminal") == 0) return palette_choice::terminal;
+    return palette_choice::unset;
+}
+
 struct options {
     term_options term;
+    palette_choice palette = palette_choice::unset;
     std::string file;
     bool has_file = false;
 };
@@ -73,6 +89,12 @@ int parse(int argc, char** argv, options& o) {
                 return convert_files(argv[i + 1], argv[i + 2]);
             } else if (a == "--meta8") {
                 o.term.meta8 = true;
+            } else if (a.rfind("--palette=", 0) == 0) {
+                o.palette = palette_named(a.substr(10));
+                if (o.palette == palette_choice::unset) {
+                    std::fprintf(stderr, "katro: --palette takes dos or terminal\n");
+                    return 2;
+                }
             } else {
                 std::fprintf(stderr, "katro: unknown option %s\n%s", a.c_str(), USAGE);
                 return 2;
@@ -83,6 +105,15 @@ int parse(int argc, char** argv, options& o) {
         }
     }
     return -1;
+}
+
+// The command line's choice, else the settings', else DOS where the
+// terminal says it shows 24-bit colour.
+palette_mode pick_palette(palette_choice arg) {
+    palette_choice c = arg != palette_choice::unset ? arg : palette_named(palette_setting);
+    if (c == palette_choice::unset)
+        c = colorterm_truecolor(std::getenv("COLORTERM")) ? palette_choice::dos : palette_choice::terminal;
+    return c == palette_choice::dos ? palette_mode::dos : palette_mode::terminal;
 }
 
 int run(const options& o) {
@@ -96,6 +127,7 @@ int run(const options& o) {
     read_ini_junk();
     read_color();
     read_heart();
+    term->set_palette(pick_palette(o.palette));
     if (show_intro) intro();
     clrscr();
     if (o.has_file) {

@@ -5,6 +5,7 @@
 
 int show_intro = 0;
 std::string default_dir = "*.*";
+std::string palette_setting;
 
 void read_ini_junk() {
     ini_ptr ini = open_ini(settings_file(), 0);
@@ -12,10 +13,13 @@ void read_ini_junk() {
     // An absent entry empties the mask: the built-in "*.*" does not survive.
     ini_read_string(ini.get(), "KATRO", "Default Dir", default_dir);
     if (default_dir.size() > DEFAULT_DIR_MAX) default_dir.resize(DEFAULT_DIR_MAX);
+    palette_setting = ini_read_string(ini.get(), "KATRO", "Palette").value_or("");
+    if (palette_setting.size() > 16) palette_setting.clear();
     close_ini(ini);
 }
 
 void reset_settings_state() {
     show_intro = 0;
     default_dir.clear();
+    palette_setting.clear();
 }

@@ -7,6 +7,9 @@
 extern int show_intro;            // "Show Intro"
 extern std::string default_dir;   // "Default Dir": the load commands' picker mask
 constexpr std::size_t DEFAULT_DIR_MAX = 200;
+// "Palette": "DOS" or "Terminal" in any case; empty when absent (the
+// terminal's COLORTERM decides).
+extern std::string palette_setting;
 
 void read_ini_junk();
 void reset_settings_state();

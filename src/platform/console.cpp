@@ -1,6 +1,7 @@
 // The console model: cells, cursor, window, attribute and the keyboard
 // through whichever back end is installed.
 #include "platform/console.h"
+#include "platform/display.h"
 #include "platform/wstack.h"
 
 #include <cstdarg>
@@ -70,6 +71,7 @@ void console_reset() {
     con.attr = con.cells[idx(1, 1) + 1] & 0x7F;
     _wscroll = 1;
     wreset();
+    reset_display();
     note_at_exit.clear();
 }
 
@@ -302,6 +304,8 @@ void program_exit(int status) {
 // ---- read access
 
 const std::array<unsigned char, SCR_BYTES>& screen_cells() { return con.cells; }
+
+bool shows_bright_backgrounds() { return !backend || backend->bright_backgrounds(); }
 
 int cell_char(int x, int y) {
     if (!valid_rect(x, y, x, y)) return -1;

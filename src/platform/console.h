@@ -39,6 +39,9 @@ struct console_backend {
     virtual void present() = 0;
     // Ends the program with that status; does not return.
     [[noreturn]] virtual void end_program(int status) = 0;
+    // Whether the terminal can show the eight bright colours as backgrounds
+    // (iCE colours).
+    virtual bool bright_backgrounds() const { return true; }
 };
 
 void set_console_backend(console_backend* b);
@@ -100,6 +103,8 @@ int cursor_x();       // absolute column
 int cursor_y();       // absolute row
 int cursor_shape();   // 0, 1 or 2; -1 while left as found at start
 std::string screen_row_text(int y);  // the 80 characters of a row
+// Whether the installed back end shows bright backgrounds (true without one).
+bool shows_bright_backgrounds();
 // Sets the cells of a row directly (tests and fixtures).
 void set_cell(int x, int y, int ch, int attr);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -16,10 +17,11 @@ constexpr std::array<int, 8> ansi = {0, 4, 2, 6, 1, 5, 3, 7};
 
 int32_t norm(int ch, int attr) { return (ch == 0 ? ' ' : ch) | (attr << 8); }
 bool blank_glyph(int32_t v) { return (v & 0xFF) == ' '; }
-// Whether the terminal cell showing s looks like w: blanks only by background.
-bool looks_same(int32_t s, int32_t w) {
+// Whether the terminal cell showing s looks like w: blanks only by their
+// background, the attribute bits in `bg_mask`.
+bool looks_same(int32_t s, int32_t w, int bg_mask) {
     if (s < 0) return false;
-    if (blank_glyph(s) && blank_glyph(w)) return ((s ^ w) & 0x7000) == 0;
+    if (blank_glyph(s) && blank_glyph(w)) return ((s ^ w) & (bg_mask << 8)) == 0;
     return s == w;
 }
 
@@ -38,7 +40,24 @@ std::string csi(int n, char fin) {
 
 bool starts(const char* s, const char* prefix) { return std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
 
+// One SGR parameter, after a ';' when others come before it.
+void param(std::string& p, int n) {
+    if (!p.empty()) p += ';';
+    add_num(p, n);
+}
+
 }  // namespace
+
+const std::array<rgb, 16> dos_rgb = {{
+    {0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {0, 170, 170}, {170, 0, 0}, {170, 0, 170}, {170, 85, 0}, {170, 170, 170},
+    {85, 85, 85}, {85, 85, 255}, {85, 255, 85}, {85, 255, 255}, {255, 85, 85}, {255, 85, 255}, {255, 255, 85},
+    {255, 255, 255},
+}};
+
+bool colorterm_truecolor(const char* colorterm) {
+    if (!colorterm) return false;
+    return strcasecmp(colorterm, "truecolor") == 0 || strcasecmp(colorterm, "24bit") == 0;
+}
 
 render_caps caps_for_term(const char* term, bool utf8) {
     render_caps c;
@@ -51,6 +70,7 @@ render_caps caps_for_term(const char* term, bool utf8) {
     } else if (starts(term, "linux")) {
         c.bce = true;
         c.decscusr = false;
+        c.bright_bg = false;  // eight backgrounds; the high bit blinks or is ignored
     } else if (starts(term, "rxvt")) {
         c.bce = true;
     } else if (!starts(term, "screen") && !starts(term, "vte") && !starts(term, "gnome") &&
@@ -59,6 +79,7 @@ render_caps caps_for_term(const char* term, bool utf8) {
         // ANSI.SYS-style terminals (BBS callers): bright as bold, no DECSCUSR.
         c.bold_bright = true;
         c.decscusr = false;
+        c.bright_bg = false;
     }
     // Every VT100-like terminal saves and restores the cursor with its
     // colours; ANSI.SYS-style ones do not know ESC 7.
@@ -88,6 +109,18 @@ term_renderer::term_renderer(render_caps c) : caps_(c) {
     forget();
 }
 
+void term_renderer::set_palette(palette_mode p) {
+    if (p == palette_) return;
+    palette_ = p;
+    forget();
+}
+
+void term_renderer::set_ice(bool on) {
+    if (on == ice_) return;
+    ice_ = on;
+    forget();
+}
+
 void term_renderer::forget() {
     shown_.fill(-1);
     known_ = false;
@@ -112,7 +145,8 @@ std::string term_renderer::final_bytes(std::span<const unsigned char> cells, int
     cursor_y = std::clamp(cursor_y, 1, SCR_H);
     auto ch = [&](int x, int y) { return static_cast<int>(cells[static_cast<std::size_t>(((y - 1) * SCR_W + x - 1) * 2)]); };
     auto at = [&](int x, int y) { return static_cast<int>(cells[static_cast<std::size_t>(((y - 1) * SCR_W + x - 1) * 2 + 1)]); };
-    auto empty = [&](int x, int y) { return (ch(x, y) == ' ' || ch(x, y) == 0) && !(at(x, y) & 0x70); };
+    const int bm = bg_mask();
+    auto empty = [&](int x, int y) { return (ch(x, y) == ' ' || ch(x, y) == 0) && !(at(x, y) & bm); };
     int last = 0;
     for (int y = 1; y < cursor_y; ++y)
         for (int x = 1; x <= SCR_W; ++x)
@@ -125,15 +159,7 @@ std::string term_renderer::final_bytes(std::span<const unsigned char> cells, int
         for (int x = 1; x <= end; ++x) {
             int a = at(x, y);
             if (a != attr) {
-                char sgr[48];
-                int fg = a & 15, bg = (a >> 4) & 7;
-                if (caps_.bold_bright)
-                    std::snprintf(sgr, sizeof sgr, "\x1b[0;%s%d;%d%sm", fg & 8 ? "1;" : "", 30 + ansi[fg & 7], 40 + ansi[bg],
-                                  a & 0x80 ? ";5" : "");
-                else
-                    std::snprintf(sgr, sizeof sgr, "\x1b[0;%d;%d%sm", fg < 8 ? 30 + ansi[fg] : 90 + ansi[fg - 8], 40 + ansi[bg],
-                                  a & 0x80 ? ";5" : "");
-                out += sgr;
+                out += "\x1b[" + full_sgr(a) + "m";
                 attr = a;
             }
             out += glyph_[static_cast<unsigned char>(ch(x, y))];
@@ -145,39 +171,66 @@ std::string term_renderer::final_bytes(std::span<const unsigned char> cells, int
     return out;
 }
 
-void term_renderer::set_attr(std::string& out, int a, bool blank) {
-    if (attr_ >= 0) {
-        if (blank ? ((attr_ ^ a) & 0x70) == 0 : attr_ == a) return;
-        // A blank shows only its background: keep the foreground and blink.
-        if (blank) a = (attr_ & 0x8F) | (a & 0x70);
+void term_renderer::add_fg(std::string& p, int fg) const {
+    if (palette_ == palette_mode::dos) {
+        const rgb& c = dos_rgb[static_cast<std::size_t>(fg & 15)];
+        for (int n : {38, 2, c.r, c.g, c.b}) param(p, n);
+    } else if (bold_bright()) {
+        param(p, 30 + ansi[fg & 7]);  // the bright bit is bold, set apart
+    } else {
+        param(p, fg < 8 ? 30 + ansi[fg] : 90 + ansi[fg - 8]);
     }
+}
+
+void term_renderer::add_bg(std::string& p, int bg) const {
+    if (palette_ == palette_mode::dos) {
+        const rgb& c = dos_rgb[static_cast<std::size_t>(bg & 15)];
+        for (int n : {48, 2, c.r, c.g, c.b}) param(p, n);
+    } else {
+        param(p, bg < 8 ? 40 + ansi[bg] : 100 + ansi[bg - 8]);
+    }
+}
+
+// The SGR parameters that set attribute a from nothing: reset, colours,
+// blink.
+std::string term_renderer::full_sgr(int a) const {
+    const bool ice = ice_shown();
+    int fg = a & 15, bg = (a >> 4) & (ice ? 15 : 7);
     std::string p;
-    auto add = [&](int n) {
-        if (!p.empty()) p += ';';
-        add_num(p, n);
-    };
-    int fg = a & 15, bg = (a >> 4) & 7;
-    bool blink = a & 0x80;
+    param(p, 0);
+    if (bold_bright() && (fg & 8)) param(p, 1);
+    add_fg(p, fg);
+    add_bg(p, bg);
+    if (!ice && (a & 0x80)) param(p, 5);
+    return p;
+}
+
+void term_renderer::set_attr(std::string& out, int a, bool blank) {
+    const int bm = bg_mask();
+    if (attr_ >= 0) {
+        if (blank ? ((attr_ ^ a) & bm) == 0 : attr_ == a) return;
+        // A blank shows only its background: keep the foreground and blink.
+        if (blank) a = (attr_ & ~bm & 0xFF) | (a & bm);
+    }
+    const bool ice = ice_shown(), bb = bold_bright();
+    int fg = a & 15, bg = (a & bm) >> 4;
+    bool blink = !ice && (a & 0x80);
+    std::string p;
     bool reset = attr_ < 0;
-    if (caps_.bold_bright && !reset)
-        reset = ((attr_ & 8) && !(a & 8)) || ((attr_ & 0x80) && !blink);
+    if (bb && !reset) reset = ((attr_ & 8) && !(a & 8)) || ((attr_ & 0x80) && !blink);
     if (reset) {
-        add(0);
-        if (caps_.bold_bright && (fg & 8)) add(1);
-        add(caps_.bold_bright || fg < 8 ? 30 + ansi[fg & 7] : 90 + ansi[fg & 7]);
-        add(40 + ansi[bg]);
-        if (blink) add(5);
+        p = full_sgr(a);
     } else {
         if (fg != (attr_ & 15)) {
-            if (caps_.bold_bright) {
-                if ((fg & 8) && !(attr_ & 8)) add(1);
-                if ((fg & 7) != (attr_ & 7)) add(30 + ansi[fg & 7]);
+            if (bb) {
+                if ((fg & 8) && !(attr_ & 8)) param(p, 1);
+                if ((fg & 7) != (attr_ & 7)) add_fg(p, fg);
             } else {
-                add(fg < 8 ? 30 + ansi[fg] : 90 + ansi[fg - 8]);
+                add_fg(p, fg);
             }
         }
-        if (bg != ((attr_ >> 4) & 7)) add(40 + ansi[bg]);
-        if (blink != bool(attr_ & 0x80)) add(blink ? 5 : 25);
+        if (bg != ((attr_ & bm) >> 4)) add_bg(p, bg);
+        if (!ice && blink != bool(attr_ & 0x80)) param(p, blink ? 5 : 25);
     }
     out += "\x1b[";
     out += p;
@@ -193,7 +246,7 @@ bool term_renderer::overwrite_ok(int y, int from, int to, std::span<const unsign
         int32_t s = shown_[(y - 1) * SCR_W + x - 1];
         if (s < 0) return false;
         int a = s >> 8;
-        if (blank_glyph(s) ? ((a ^ attr_) & 0x70) != 0 : a != attr_) return false;
+        if (blank_glyph(s) ? ((a ^ attr_) & bg_mask()) != 0 : a != attr_) return false;
     }
     return true;
 }
@@ -286,16 +339,17 @@ std::string term_renderer::render_plain(std::span<const unsigned char> cells, in
         shape_ = shp;
         if (caps_.bce) {
             // Clear in the background most blank cells have.
-            std::array<int, 8> count{};
+            const int bm = bg_mask();
+            std::array<int, 16> count{};
             for (int y = 1; y <= SCR_H; ++y)
                 for (int x = 1; x <= SCR_W; ++x)
-                    if (int32_t w = want_at(cells, x, y); blank_glyph(w)) ++count[(w >> 12) & 7];
+                    if (int32_t w = want_at(cells, x, y); blank_glyph(w)) ++count[((w >> 8) & bm) >> 4];
             int bg = 0;
-            for (int b = 1; b < 8; ++b)
+            for (int b = 1; b < 16; ++b)
                 if (count[b] > count[bg]) bg = b;
             set_attr(out, 7 | bg << 4, true);
             out += "\x1b[2J";
-            shown_.fill(norm(' ', attr_ & 0x70));
+            shown_.fill(norm(' ', attr_ & bm));
         } else {
             out += "\x1b[0m\x1b[2J";
         }
@@ -308,7 +362,7 @@ std::string term_renderer::render_plain(std::span<const unsigned char> cells, in
 std::string term_renderer::render_saving(std::span<const unsigned char> cells, int cx, int cy, int shape) {
     bool status_changed = false;
     for (int x = 1; x <= SCR_W && !status_changed; ++x)
-        status_changed = !looks_same(shown_[x - 1], want_at(cells, x, 1));
+        status_changed = !looks_same(shown_[x - 1], want_at(cells, x, 1), bg_mask());
     if (!status_changed) return render_plain(cells, cx, cy, shape, false);
     std::string out;
     draw_rows(out, cells, 2, SCR_H);
@@ -332,10 +386,11 @@ int32_t term_renderer::want_at(std::span<const unsigned char> cells, int x, int 
 
 void term_renderer::draw_rows(std::string& out, std::span<const unsigned char> cells, int from, int to) {
     auto want = [&](int x, int y) { return want_at(cells, x, y); };
+    const int bm = bg_mask();
     for (int y = from; y <= to; ++y) {
         for (int x = 1; x <= SCR_W;) {
             int32_t w = want(x, y);
-            if (looks_same(shown_[(y - 1) * SCR_W + x - 1], w)) {
+            if (looks_same(shown_[(y - 1) * SCR_W + x - 1], w, bm)) {
                 ++x;
                 continue;
             }
@@ -344,8 +399,8 @@ void term_renderer::draw_rows(std::string& out, std::span<const unsigned char> c
                 // A run of blanks of one background: erase it rather than
                 // write it, when that is shorter.
                 int end = x, changed = 0;
-                while (end <= SCR_W && blank_glyph(want(end, y)) && ((want(end, y) ^ w) & 0x7000) == 0) {
-                    if (!looks_same(shown_[(y - 1) * SCR_W + end - 1], want(end, y))) ++changed;
+                while (end <= SCR_W && blank_glyph(want(end, y)) && ((want(end, y) ^ w) & (bm << 8)) == 0) {
+                    if (!looks_same(shown_[(y - 1) * SCR_W + end - 1], want(end, y), bm)) ++changed;
                     ++end;
                 }
                 int n = end - x;
@@ -355,7 +410,7 @@ void term_renderer::draw_rows(std::string& out, std::span<const unsigned char> c
                     set_attr(out, a, true);
                     if (to_eol) out += "\x1b[K";
                     else out += csi(n, 'X');
-                    for (int i = x; i < end; ++i) shown_[(y - 1) * SCR_W + i - 1] = norm(' ', attr_ & 0x70);
+                    for (int i = x; i < end; ++i) shown_[(y - 1) * SCR_W + i - 1] = norm(' ', attr_ & bm);
                     x = end;
                     continue;
                 }

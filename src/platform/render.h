@@ -18,7 +18,22 @@ struct render_caps {
     bool bold_bright = false;  // bright foregrounds as bold + 30..37 (ANSI.SYS style)
     bool decscusr = true;      // cursor shapes with CSI n SP q
     bool decsc = false;        // ESC 7 / ESC 8 save and restore the cursor and colours
+    bool bright_bg = true;     // bright backgrounds as SGR 100..107
 };
+
+// How colours are written: the terminal's own 16 colours (SGR 30..37,
+// 90..97, 40..47, 100..107), or the 16 DOS colours as exact RGB values
+// (SGR 38;2 and 48;2).
+enum class palette_mode { terminal, dos };
+
+// The RGB value of each of the 16 DOS colours.
+struct rgb {
+    int r, g, b;
+};
+extern const std::array<rgb, 16> dos_rgb;
+
+// Whether a COLORTERM value says the terminal shows 24-bit colour.
+bool colorterm_truecolor(const char* colorterm);
 
 // The capabilities for a TERM name and output encoding.
 render_caps caps_for_term(const char* term, bool utf8);
@@ -37,6 +52,14 @@ public:
     // Forgets what the terminal shows; the next render draws everything.
     void forget();
     const render_caps& caps() const { return caps_; }
+    // The palette, and iCE colours (the blink bit as a bright background
+    // rather than blinking). A change forgets what the terminal shows.
+    void set_palette(palette_mode p);
+    palette_mode palette() const { return palette_; }
+    void set_ice(bool on);
+    // Whether the blink bit is shown as a bright background: iCE is on and
+    // the terminal can show one (RGB, or SGR 100..107).
+    bool ice_shown() const { return ice_ && (palette_ == palette_mode::dos || caps_.bright_bg); }
     // The bytes that show a character's glyph.
     const std::string& glyph(unsigned char b) const { return glyph_[b]; }
 
@@ -61,11 +84,18 @@ private:
     static int32_t want_at(std::span<const unsigned char> cells, int x, int y);
     void move_to(std::string& out, int x, int y, std::span<const unsigned char> cells);
     void set_attr(std::string& out, int attr, bool blank);
+    void add_fg(std::string& p, int fg) const;
+    void add_bg(std::string& p, int bg) const;
+    std::string full_sgr(int attr) const;
+    int bg_mask() const { return ice_shown() ? 0xF0 : 0x70; }
+    bool bold_bright() const { return caps_.bold_bright && palette_ == palette_mode::terminal; }
     void put_cell(std::string& out, int x, int y, int ch, int attr);
     bool overwrite_ok(int y, int from, int to, std::span<const unsigned char> cells) const;
     std::string right_moves(int from, int to, int y, std::span<const unsigned char> cells) const;
 
     render_caps caps_;
+    palette_mode palette_ = palette_mode::terminal;
+    bool ice_ = false;
     std::array<std::string, 256> glyph_;
     std::array<int32_t, SCR_W * SCR_H> shown_{};  // char | attr << 8, -1 unknown
     bool known_ = false;

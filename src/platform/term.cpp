@@ -2,6 +2,8 @@
 // the restore on every way out, the size check, key input.
 #include "platform/term.h"
 
+#include "platform/display.h"
+
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -370,7 +372,8 @@ void term_backend::bell() { write_out("\a"); }
 
 void term_backend::present() {
     if (small_ || !active) return;
-    write_out(renderer_.render(screen_cells(), cursor_x(), cursor_y(), cursor_shape(), full_));
+    renderer_.set_ice(ice_mode());
+    write_out(renderer_.render(shown_cells(), cursor_x(), cursor_y(), cursor_shape(), full_));
     full_ = false;
 }
 

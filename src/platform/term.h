@@ -35,6 +35,12 @@ public:
     void bell() override;
     void present() override;
     [[noreturn]] void end_program(int status) override;
+    bool bright_backgrounds() const override { return renderer_.caps().bright_bg; }
+    // How colours are written (the terminal's 16 or the DOS RGB values).
+    void set_palette(palette_mode p) {
+        renderer_.set_palette(p);
+        full_ = true;
+    }
 
     // Called once, before the program ends because of SIGTERM, SIGHUP,
     // SIGINT, SIGQUIT or a lost terminal (the terminal is still in raw mode

@@ -51,6 +51,7 @@ struct emulator {
     bool utf8, bce;
     bool autowrap = true;
     bool scrolled = false;
+    int bgmask = 0x70;  // what of an attribute a blank shows (0xF0 with iCE colours)
     int last = ' ';
     struct {
         int x, y, attr;
@@ -80,21 +81,43 @@ struct emulator {
             return;
         }
         std::copy(scr.begin() + SCR_W, scr.end(), scr.begin());
-        std::fill(scr.end() - SCR_W, scr.end(), cell{' ', bce ? (attr & 0x70) | 7 : 7});
+        std::fill(scr.end() - SCR_W, scr.end(), cell{' ', bce ? (attr & bgmask) | 7 : 7});
         scrolled = true;
     }
     void erase(int from, int to) {
-        for (int i = from; i <= to; ++i) scr[(y - 1) * SCR_W + i - 1] = {' ', bce ? (attr & 0x70) | 7 : 7};
+        for (int i = from; i <= to; ++i) scr[(y - 1) * SCR_W + i - 1] = {' ', bce ? (attr & bgmask) | 7 : 7};
+    }
+    // The DOS colour of an exact RGB value.
+    static int dos_colour(int r, int g, int b) {
+        for (int i = 0; i < 16; ++i)
+            if (dos_rgb[i].r == r && dos_rgb[i].g == g && dos_rgb[i].b == b) return i;
+        ADD_FAILURE() << "RGB " << r << "," << g << "," << b << " is no DOS colour";
+        return 0;
+    }
+    // A background colour; a bright one (iCE colours) is the high bit, which
+    // otherwise stays as blink left it.
+    void background(int c) {
+        attr = (attr & 0x8F) | (c & 7) << 4;
+        if (c & 8) attr |= 0x80;
+        else if (bgmask == 0xF0) attr &= 0x7F;
     }
     void sgr(const std::vector<int>& ps, bool bold_bright) {
-        for (int p : ps) {
-            if (p == 0) attr = 7;
+        for (std::size_t i = 0; i < ps.size(); ++i) {
+            int p = ps[i];
+            if ((p == 38 || p == 48) && i + 4 < ps.size() && ps[i + 1] == 2) {
+                int c = dos_colour(ps[i + 2], ps[i + 3], ps[i + 4]);
+                if (p == 38) attr = (attr & 0xF0) | c;
+                else background(c);
+                i += 4;
+            } else if (p >= 100 && p <= 107) {
+                background(8 + pc[p - 100]);
+            } else if (p == 0) attr = 7;
             else if (p == 1 && bold_bright) attr |= 8;
             else if (p == 5) attr |= 0x80;
             else if (p == 25) attr &= ~0x80;
             else if (p >= 30 && p <= 37) attr = (attr & 0xF0) | pc[p - 30] | (bold_bright ? attr & 8 : 0);
             else if (p >= 90 && p <= 97) attr = (attr & 0xF0) | 8 | pc[p - 90];
-            else if (p >= 40 && p <= 47) attr = (attr & 0x8F) | pc[p - 40] << 4;
+            else if (p >= 40 && p <= 47) background(pc[p - 40]);
             else ADD_FAILURE() << "SGR " << p;
         }
     }
@@ -193,7 +216,7 @@ struct emulator {
             static const term_renderer cp437({.utf8 = false});
             if (!utf8 && acts(ch)) ch = cp437.glyph(static_cast<unsigned char>(ch))[0];
             const cell& g = scr[i];
-            bool same = ch == ' ' ? g.ch == ' ' && (g.attr & 0x70) == (a & 0x70) : g.ch == ch && g.attr == a;
+            bool same = ch == ' ' ? g.ch == ' ' && (g.attr & bgmask) == (a & bgmask) : g.ch == ch && g.attr == a;
             if (!same) {
                 ADD_FAILURE() << what << ": cell (" << i % SCR_W + 1 << "," << i / SCR_W + 1 << ") shows " << g.ch << "/"
                               << g.attr << ", wanted " << ch << "/" << a;
@@ -206,16 +229,22 @@ struct emulator {
 
 TEST(term_render, random_frames_play_back_exactly) {
     // Random edits of every kind the editor makes, frame after frame, on
-    // every combination of terminal capabilities.
-    for (int capset = 0; capset < 16; ++capset) {
+    // every combination of terminal capabilities, in each palette, with and
+    // without iCE colours.
+    for (int capset = 0; capset < 64; ++capset) {
         render_caps caps;
         caps.utf8 = capset & 1;
         caps.bce = capset & 2;
         caps.rep = capset & 4;
         caps.decsc = capset & 8;
         caps.bold_bright = !caps.utf8 && caps.rep;
+        const bool dos = capset & 16, ice = capset & 32;
+        SCOPED_TRACE("caps " + std::to_string(capset));
         term_renderer r(caps);
+        r.set_palette(dos ? palette_mode::dos : palette_mode::terminal);
+        r.set_ice(ice);
         emulator e(caps.utf8, caps.bce);
+        if (ice) e.bgmask = 0xF0;
         e.play(r.enter_bytes());
         std::mt19937 rng(capset);
         cells c = blank_screen();
@@ -233,7 +262,7 @@ TEST(term_render, random_frames_play_back_exactly) {
             int cx = static_cast<int>(rng() % SCR_W) + 1, cy = static_cast<int>(rng() % SCR_H) + 1;
             int shape = static_cast<int>(rng() % 3);
             std::string out = r.render(c, cx, cy, shape, frame % 97 == 0);
-            e.play(out, caps.bold_bright);
+            e.play(out, caps.bold_bright && !dos);
             e.expect_shows(c, "frame");
             if (shape != 0) {
                 EXPECT_EQ(e.x, cx);
@@ -288,6 +317,105 @@ TEST(term_render, dos_colours_map_to_ansi) {
     put(c, 2, 1, 'B', 0x16);
     std::string out = r.render(c, 1, 1, 0, true);
     EXPECT_NE(out.find("\x1b[0;1;33;44mA\x1b[0;33;44mB"), std::string::npos);
+}
+
+TEST(term_render, palettes_and_ice_colours_write_exact_colours) {
+    // The attribute of one cell, drawn from nothing, in each mode.
+    struct {
+        palette_mode pal;
+        bool ice;
+        int attr;
+        const char* sgr;
+    } cases[] = {
+        {palette_mode::terminal, false, 0x06, "\x1b[0;33;40m"},
+        {palette_mode::terminal, false, 0x8C, "\x1b[0;91;40;5m"},
+        {palette_mode::terminal, true, 0x8C, "\x1b[0;91;100m"},
+        {palette_mode::terminal, true, 0xE1, "\x1b[0;34;103m"},
+        {palette_mode::terminal, true, 0xF0, "\x1b[0;30;107m"},
+        {palette_mode::dos, false, 0x06, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},
+        {palette_mode::dos, false, 0x1E, "\x1b[0;38;2;255;255;85;48;2;0;0;170m"},
+        {palette_mode::dos, false, 0x4C, "\x1b[0;38;2;255;85;85;48;2;170;0;0m"},
+        {palette_mode::dos, false, 0x8B, "\x1b[0;38;2;85;255;255;48;2;0;0;0;5m"},
+        {palette_mode::dos, false, 0x78, "\x1b[0;38;2;85;85;85;48;2;170;170;170m"},
+        {palette_mode::dos, true, 0x8B, "\x1b[0;38;2;85;255;255;48;2;85;85;85m"},
+        {palette_mode::dos, true, 0xE1, "\x1b[0;38;2;0;0;170;48;2;255;255;85m"},
+        {palette_mode::dos, true, 0xDF, "\x1b[0;38;2;255;255;255;48;2;255;85;255m"},
+    };
+    for (auto& k : cases) {
+        term_renderer r({.utf8 = true});
+        r.set_palette(k.pal);
+        r.set_ice(k.ice);
+        cells c = blank_screen();
+        put(c, 1, 1, 'A', k.attr);
+        std::string out = r.render(c, 1, 1, 0, true);
+        EXPECT_NE(out.find(std::string(k.sgr) + "A"), std::string::npos) << k.attr << " in " << out;
+    }
+}
+
+TEST(term_render, rgb_colours_resend_only_what_changed) {
+    term_renderer r({.utf8 = true, .bce = true});
+    r.set_palette(palette_mode::dos);
+    cells c = blank_screen();
+    put(c, 1, 3, 'A', 0x06);
+    r.render(c, 2, 3, 1, true);
+    struct {
+        int attr;
+        const char* out;
+    } steps[] = {
+        {0x06, "A"},                              // the same colours: none
+        {0x04, "\x1b[38;2;170;0;0mA"},            // the foreground alone
+        {0x14, "\x1b[48;2;0;0;170mA"},            // the background alone
+        {0x94, "\x1b[5mA"},                       // blink alone
+        {0x1C, "\x1b[38;2;255;85;85;25mA"},       // foreground and no blink
+    };
+    int x = 2;
+    for (auto& st : steps) {
+        put(c, x, 3, 'A', st.attr);
+        EXPECT_EQ(r.render(c, x + 1, 3, 1, false), st.out) << st.attr;
+        ++x;
+    }
+    EXPECT_EQ(r.render(c, x, 3, 1, false), "") << "an unchanged screen writes nothing";
+    // A blank shows only its background: a new foreground costs nothing.
+    put(c, x, 3, ' ', 0x1E);
+    EXPECT_EQ(r.render(c, x + 1, 3, 1, false), " ");
+}
+
+TEST(term_render, ice_colours_fall_back_to_blink_without_bright_backgrounds) {
+    render_caps linux_console = caps_for_term("linux", true);
+    EXPECT_FALSE(linux_console.bright_bg);
+    EXPECT_TRUE(caps_for_term("xterm-256color", true).bright_bg);
+    term_renderer r(linux_console);
+    r.set_ice(true);
+    EXPECT_FALSE(r.ice_shown());
+    cells c = blank_screen();
+    put(c, 1, 1, 'A', 0x8C);
+    std::string out = r.render(c, 1, 1, 0, true);
+    EXPECT_NE(out.find("91;5mA"), std::string::npos) << out;
+    EXPECT_EQ(out.find("100"), std::string::npos) << out;
+    // In RGB the bright backgrounds need no SGR 100..107.
+    r.set_palette(palette_mode::dos);
+    EXPECT_TRUE(r.ice_shown());
+}
+
+TEST(term_render, a_mode_change_draws_the_screen_again) {
+    term_renderer r({.utf8 = true});
+    cells c = blank_screen();
+    put(c, 5, 5, 'A', 0x86);
+    r.render(c, 1, 1, 0, true);
+    r.set_ice(true);
+    std::string out = r.render(c, 1, 1, 0, false);
+    EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[33;100mA"), std::string::npos);
+    r.set_palette(palette_mode::dos);
+    out = r.render(c, 1, 1, 0, false);
+    EXPECT_NE(out.find("\x1b[38;2;170;85;0;48;2;85;85;85mA"), std::string::npos);
+    EXPECT_EQ(r.render(c, 1, 1, 0, false), "");
+}
+
+TEST(term_render, colorterm_names_24_bit_colour) {
+    for (const char* yes : {"truecolor", "24bit", "TrueColor"}) EXPECT_TRUE(colorterm_truecolor(yes)) << yes;
+    for (const char* no : {"", "256color", "truecolour", "yes"}) EXPECT_FALSE(colorterm_truecolor(no)) << no;
+    EXPECT_FALSE(colorterm_truecolor(nullptr));
 }
 
 TEST(term_render, glyphs_as_utf8_or_code_page_437) {

@@ -1,0 +1,53 @@
+// The display modes: iCE colours and the marked block overlay.
+#include "platform/display.h"
+
+#include <algorithm>
+
+namespace {
+
+struct display_state {
+    bool ice = false;
+    bool marked = false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+display_state disp;
+std::array<unsigned char, SCR_BYTES> overlay{};
+
+}  // namespace
+
+void set_ice_mode(bool on) { disp.ice = on; }
+bool ice_mode() { return disp.ice; }
+
+void set_screen_mark(int x0, int y0, int x1, int y1) {
+    disp.left = std::clamp(std::min(x0, x1), 1, SCR_W);
+    disp.right = std::clamp(std::max(x0, x1), 1, SCR_W);
+    disp.top = std::clamp(std::min(y0, y1), 1, SCR_H);
+    disp.bottom = std::clamp(std::max(y0, y1), 1, SCR_H);
+    disp.marked = true;
+}
+
+void clear_screen_mark() { disp.marked = false; }
+bool screen_mark_on() { return disp.marked; }
+
+int marked_attr(int a, bool ice) {
+    a &= 0xFF;
+    int fg = a & 15, bg = a >> 4;
+    if (ice) return fg == bg ? a ^ 0x70 : (fg << 4) | bg;
+    bg &= 7;
+    if ((fg & 7) == bg) return a ^ 0x70;
+    return (a & 0x88) | ((fg & 7) << 4) | bg;
+}
+
+const std::array<unsigned char, SCR_BYTES>& shown_cells() {
+    if (!disp.marked) return screen_cells();
+    overlay = screen_cells();
+    for (int y = disp.top; y <= disp.bottom; ++y)
+        for (int x = disp.left; x <= disp.right; ++x) {
+            std::size_t i = static_cast<std::size_t>(((y - 1) * SCR_W + x - 1) * 2 + 1);
+            overlay[i] = static_cast<unsigned char>(marked_attr(overlay[i], disp.ice));
+        }
+    return overlay;
+}
+
+void reset_display() { disp = {}; }

@@ -1,0 +1,39 @@
+// How the screen is shown, apart from its cells: iCE colours (the blink bit
+// as a bright background) and a marked block shown inverted. Neither is ever
+// held in the cells, so nothing read back from the screen (a save, the
+// emergency copy) can carry them.
+#pragma once
+
+#include <array>
+
+#include "platform/console.h"
+
+void set_ice_mode(bool on);
+bool ice_mode();
+
+// Marks the rectangle between two corners (whole-screen coordinates, in
+// either order, clipped to the screen) until cleared.
+void set_screen_mark(int x0, int y0, int x1, int y1);
+void clear_screen_mark();
+bool screen_mark_on();
+
+// The attribute a marked cell shows: foreground and background swapped,
+// or, where they are the same colour, the background changed, so that a
+// marked cell always looks different.
+int marked_attr(int attr, bool ice);
+
+// The cells as the back end shows them: the screen with the marked block's
+// attributes changed.
+const std::array<unsigned char, SCR_BYTES>& shown_cells();
+
+// Marks the screen from construction to destruction.
+class mark_scope {
+public:
+    mark_scope() = default;
+    ~mark_scope() { clear_screen_mark(); }
+    mark_scope(const mark_scope&) = delete;
+    mark_scope& operator=(const mark_scope&) = delete;
+    void set(int x0, int y0, int x1, int y1) { set_screen_mark(x0, y0, x1, y1); }
+};
+
+void reset_display();
