@@ -26,6 +26,10 @@ for page in ["katro.1", "heartcap.1"]:
                                                            "MANPAGER": "cat", "PAGER": "cat"})
     check(r.returncode == 0 and "NAME" in r.stdout, "man -l renders " + page + ":\n" + r.stderr)
     check(r.stderr.strip() == "", "man -l gives no warnings for %s:\n%s" % (page, r.stderr))
+    # The page the README points at is the one the build writes.
+    built = open(os.path.join(build, "man", page)).read()
+    check("@PROJECT_VERSION@" not in built and "@PROJECT_VERSION@" not in r.stdout,
+          "the version is in " + page)
 
 home = os.path.join(work, "home")
 config = os.path.join(home, ".config")

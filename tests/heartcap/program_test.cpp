@@ -135,9 +135,10 @@ TEST_F(heartcap_run, WritesASnapshotFileAndAConsoleDump) {
         EXPECT_EQ(temp_dir::read("OUT.MSG"), sample_image());
         EXPECT_FALSE(std::filesystem::exists("ignored.msg"));
     }
-    // An existing file is replaced whole; the option may follow the name.
+    // An existing file is replaced whole; every argument after the name is
+    // ignored, options and dashes included.
     temp_dir::write("old.msg", std::string(10000, 'x'));
-    outcome o = run({"old.msg", "--screen=snap.bin"});
+    outcome o = run({"--screen=snap.bin", "old.msg", "-", "--screen", "-x", "--help"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(temp_dir::read("old.msg"), sample_image());
     EXPECT_EQ(files(), (std::vector<std::string>{"OUT.MSG", "old.msg", "snap.bin", "vcsa.bin"}));
@@ -160,7 +161,7 @@ TEST_F(heartcap_run, BadSnapshotsAreRefusedWithoutAFile) {
         expect_one_line(o.err, b.says);
         EXPECT_FALSE(std::filesystem::exists("out.msg"));
     }
-    outcome o = run({"out.msg", "--screen"});
+    outcome o = run({"--screen"});
     EXPECT_EQ(o.status, 1);
     expect_one_line(o.err, "--screen");
     o = run({"--scren", "x", "out.msg"});

@@ -14,8 +14,8 @@ const char usage[] =
     "Usage: heartcap [--screen SNAPSHOT] FILE\n"
     "\n"
     "Writes the text screen as it stands when heartcap starts (rows 1 to 23,\n"
-    "columns 1 to 79) to FILE as a WWIV heart-code file. Only the first file\n"
-    "name is used.\n"
+    "columns 1 to 79) to FILE as a WWIV heart-code file. Options come before\n"
+    "FILE; every argument after it is ignored.\n"
     "\n"
     "The screen is taken from the first of these that applies:\n"
     "  1. --screen SNAPSHOT  a file of 4000 bytes (25 rows x 80 cells, character\n"
@@ -60,9 +60,11 @@ int main(int argc, char** argv) {
         } else if (options && a.size() > 1 && a[0] == '-') {
             complain("unknown option '" + a + "' (see heartcap --help)");
             return 1;
-        } else if (!have_file) {
+        } else {
+            // The first name is the file; everything after it is ignored.
             file = a;
             have_file = true;
+            break;
         }
     }
     if (!have_file) {
