@@ -61,6 +61,7 @@ struct ini_file {
     std::vector<std::optional<std::string>> lines; // the area's trimmed lines; nullopt: removed entry
     std::vector<uint16_t> matches;                 // 0-based line numbers from get_ident_positions
     bool dirty = false;                            // the area must be written at the next commit
+    bool partial = false;                          // lines of the area could not be held: no commit
     uint32_t mode = 0;                             // the open mode bits
     unique_file file;                              // the settings file, open for reading; null if missing
 
@@ -166,7 +167,10 @@ constexpr int INI_COMMIT_REFUSED = 3;  // INI_READ_ONLY, dirty stays set
 // with replace_file_atomically, the old contents going to the backup; a
 // failure at any step (including a read error on the old file) leaves the
 // settings file as it was (the backup may by then hold the same contents)
-// and gives INI_COMMIT_FAILED. On success the handle is open on the new file.
+// and gives INI_COMMIT_FAILED. An area that was read only in part (more
+// than INI_MAX_LINES lines, or memory ran out) is never committed: that
+// would drop the lines not held, so the commit fails and changes nothing.
+// On success the handle is open on the new file.
 int ini_write_changes(ini_file* ini);
 
 // The backup name for a settings file name: KATRO.INI -> KATRO.BAK (the last

@@ -147,7 +147,9 @@ int read_ini_area(ini_file* ini, const std::string& area) {
     while (read_line(ini->file.get(), line)) {
         strip_string(line);
         if (!line.empty() && line[0] == '[') break;
-        addto_ini_lines(ini, line, false);  // a line that cannot be stored is skipped
+        // A line that cannot be held is skipped, and the area is marked so
+        // that no commit writes it back without that line.
+        if (!addto_ini_lines(ini, line, false)) ini->partial = true;
     }
     ini_pack_lines(ini);
     return 1;

@@ -39,9 +39,22 @@ void trim_end(std::string& s) {
     while (!s.empty() && is_ws(s.back())) s.pop_back();
 }
 
-// An area as a commit writes it: two empty lines, the header, the lines.
+// The empty lines at the end of `out` (each line there ends in CR LF).
+int empty_lines_at_end(const std::string& out) {
+    int n = 0;
+    size_t end = out.size();
+    while (n < 2 && end >= 2 && out.compare(end - 2, 2, "\r\n") == 0 &&
+           (end == 2 || out.compare(end - 4, 2, "\r\n") == 0)) {
+        ++n;
+        end -= 2;
+    }
+    return n;
+}
+
+// An area as a commit writes it: two empty lines (only those not already
+// there, so rewriting an area never adds more), the header, the lines.
 void write_area(const ini_file* ini, std::string& out) {
-    out += "\r\n\r\n";
+    for (int n = empty_lines_at_end(out); n < 2; ++n) out += "\r\n";
     out += header_of(ini->area);
     out += "\r\n";
     for (const auto& line : ini->lines) {
@@ -160,6 +173,7 @@ void release_ini_section(ini_file* ini) {
     ini->lines.shrink_to_fit();
     ini->area.clear();
     ini->dirty = false;
+    ini->partial = false;
 }
 
 std::string ini_backup_name(const std::string& name) {
@@ -176,6 +190,7 @@ int ini_write_changes(ini_file* ini) {
         return INI_COMMIT_NOTHING;
     }
     if (ini->mode & INI_READ_ONLY) return INI_COMMIT_REFUSED;
+    if (ini->partial) return INI_COMMIT_FAILED;
 
     std::string out;
     try {

@@ -172,6 +172,25 @@ TEST_F(editor_page, QuitWritesAllSixteenThroughTheStore) {
     run_top();
     EXPECT_EQ(temp_dir::read("KATRO.BAK"), f);
     for (int n = 0; n < 16; ++n) EXPECT_TRUE(has_line(ini(), entry_line(n, color[static_cast<size_t>(n)])));
+    // Saving the unchanged table again gives the same file, byte for byte.
+    EXPECT_EQ(ini(), f);
+    restart();
+    keys.press({key::alt_e, 'Q'});
+    run_top();
+    EXPECT_EQ(ini(), f);
+}
+
+TEST_F(editor_page, AnAreaLongerThanTheLineTableIsNotCut) {
+    // 70,000 lines in the area: a commit could write back only 65,535 of them.
+    std::string big = default_ini();
+    std::string notes;
+    for (int n = 0; n < 70000; ++n) notes += "note" + std::to_string(n) + " = " + std::to_string(n) + "\r\n";
+    big.insert(big.find("[OTHER]"), notes);
+    temp_dir::write("KATRO.INI", big);
+    draw_then({key::alt_e, '6', 'F', 13, 'Q'});
+    EXPECT_EQ(row_text(24, 1, 23), "Error Saving KATRO.INI!");
+    EXPECT_TRUE(ini() == big);  // (not EXPECT_EQ: a diff of a megabyte takes minutes)
+    EXPECT_FALSE(std::filesystem::exists("KATRO.BAK"));
 }
 
 TEST_F(editor_page, ResetThenQuit) {

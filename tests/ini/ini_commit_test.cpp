@@ -54,13 +54,49 @@ TEST_F(ini_dir_test, committing_an_existing_file_keeps_the_old_one_as_backup) {
     ASSERT_EQ(stat("KATRO.INI", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);  // and the new file the old permissions
 
-    // Every rewrite of the area puts two more empty lines before its header.
+    // A rewrite of the area keeps the two empty lines before its header:
+    // committing the same area again and again gives the same file.
     ini = open_ini("KATRO.INI", 0);
     ini_write_number(ini.get(), "KATRO", "COLOR[0]", 14);
     close_ini(ini);
     EXPECT_EQ(get("KATRO.BAK"), first);
-    EXPECT_EQ(get("KATRO.INI").substr(0, 27), "; settings\r\n\r\n\r\n\r\n\r\n[KATRO]");
+    EXPECT_EQ(get("KATRO.INI").substr(0, 23), "; settings\r\n\r\n\r\n[KATRO]");
     EXPECT_EQ(entries(), 2);
+    const std::string second = get("KATRO.INI");
+    for (int round = 0; round < 3; ++round) {
+        ini = open_ini("KATRO.INI", 0);
+        ini_write_number(ini.get(), "KATRO", "COLOR[0]", 14);
+        ini->dirty = true;  // committed although nothing changed
+        close_ini(ini);
+        EXPECT_EQ(get("KATRO.INI"), second);
+    }
+    // A header with fewer empty lines above it gets the missing ones only.
+    put("KATRO.INI", "; a\r\n\r\n[KATRO]\r\nA = 1\r\n");
+    ini = open_ini("KATRO.INI", 0);
+    ini_write_number(ini.get(), "KATRO", "A", 2);
+    close_ini(ini);
+    EXPECT_EQ(get("KATRO.INI"), "; a\r\n\r\n\r\n[KATRO]\r\n" + entry("A", "2") + "\r\n");
+}
+
+TEST_F(ini_dir_test, an_area_read_only_in_part_is_never_committed) {
+    std::string big = "[KATRO]\r\n";
+    for (size_t n = 0; n < INI_MAX_LINES + 10; ++n) big += "L" + std::to_string(n) + " = 1\r\n";
+    big += "[NEXT]\r\nY = 2\r\n";
+    put("KATRO.INI", big);
+    ini_ptr ini = open_ini("KATRO.INI", 0);
+    EXPECT_EQ(ini_read_number(ini.get(), "KATRO", "L0"), 1);
+    EXPECT_EQ(ini_write_changes(ini.get()), INI_COMMIT_NOTHING);
+    ini->dirty = true;
+    EXPECT_EQ(ini_write_changes(ini.get()), INI_COMMIT_FAILED);
+    close_ini(ini);
+    EXPECT_TRUE(get("KATRO.INI") == big);
+    EXPECT_FALSE(present("KATRO.BAK"));
+    // Another area of the same file is held whole and commits as ever.
+    ini = open_ini("KATRO.INI", 0);
+    ini_write_number(ini.get(), "NEXT", "Y", 3);
+    EXPECT_EQ(ini_write_changes(ini.get()), INI_COMMIT_WRITTEN);
+    close_ini(ini);
+    EXPECT_NE(get("KATRO.INI").find("L65544 = 1\r\n"), std::string::npos);
 }
 
 TEST_F(ini_dir_test, copyfile_never_overwrites_and_carries_the_date) {

@@ -127,7 +127,7 @@ TEST_F(write_test, the_header_takes_the_callers_spelling_and_other_areas_lose_on
     EXPECT_EQ(get("KATRO.INI"), "; note\r\n\r\n\r\n[KATRO]\r\n" + entry("A", "2") +
                                     "\r\n\r\n[Other]\r\nX = 1 ; c\r\n");
     close_ini(ini);
-    EXPECT_EQ(get("KATRO.INI"), "; note\r\n\r\n\r\n[KATRO]\r\n" + entry("A", "2") + "\r\n\r\n\r\n\r\n[Other]\r\nX = 1 ; c\r\n" +
+    EXPECT_EQ(get("KATRO.INI"), "; note\r\n\r\n\r\n[KATRO]\r\n" + entry("A", "2") + "\r\n\r\n\r\n[Other]\r\nX = 1 ; c\r\n" +
                                     entry("Y", "5") + "\r\n");
 }
 
