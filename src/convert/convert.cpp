@@ -12,6 +12,7 @@
 #include "files/ansifile.h"
 #include "format/ansi.h"
 #include "platform/dosfs.h"
+#include "platform/printable.h"
 #include "convert/png.h"
 
 namespace {
@@ -28,24 +29,26 @@ std::string extension(const std::string& name) {
 }
 
 int fail(const std::string& name, const std::string& why) {
-    std::fprintf(stderr, "katro: %s: %s\n", name.c_str(), why.c_str());
+    std::fprintf(stderr, "katro: %s: %s\n", printable(name).c_str(), why.c_str());
     return 1;
 }
 
 class grid_typist {
 public:
+    explicit grid_typist(int rows_max) : rows_max_(rows_max) {}
     void type(int c) {
-        if (y_ >= ansifmt::ROWS_MAX) return;
+        reached_ = std::max(reached_, y_ + 1);
+        if (y_ >= rows_max_) return;
         size_t at = (static_cast<size_t>(y_) * ansifmt::COLS + static_cast<size_t>(x_)) * 2;
-        if (cells_.size() <= at) grow(y_ + 1);
+        if (cells_.size() <= at) grow(static_cast<int>(y_) + 1);
         cells_[at] = static_cast<unsigned char>(c);
         cells_[at + 1] = static_cast<unsigned char>(attr_);
-        rows_ = std::max(rows_, y_ + 1);
+        rows_ = std::max(rows_, static_cast<int>(y_) + 1);
         if (++x_ == ansifmt::COLS) newline();
     }
     void newline() {
         x_ = 0;
-        y_ = std::min(y_ + 1, ansifmt::ROWS_MAX);
+        ++y_;
     }
     // Backspace moves back within the row; the bell does nothing here.
     void control(int c) {
@@ -56,7 +59,7 @@ public:
     heart_grid done() {
         grow(rows_);
         cells_.resize(static_cast<size_t>(rows_) * ansifmt::COLS * 2);
-        return {std::move(cells_), rows_};
+        return {std::move(cells_), rows_, reached_};
     }
 
 private:
@@ -71,13 +74,16 @@ private:
         }
     }
     std::vector<unsigned char> cells_;
-    int x_ = 0, y_ = 0, rows_ = 0, attr_ = HEART_BLANK_ATTR;
+    int rows_max_;
+    long x_ = 0, y_ = 0, reached_ = 0;
+    int rows_ = 0, attr_ = HEART_BLANK_ATTR;
 };
 
 }  // namespace
 
-heart_grid read_heart_grid(std::span<const unsigned char> bytes, const heartfmt::code_table& t) {
-    grid_typist out;
+heart_grid read_heart_grid(std::span<const unsigned char> bytes, const heartfmt::code_table& t,
+                           int rows_max) {
+    grid_typist out(std::clamp(rows_max, 0, ansifmt::ROWS_HELD_MAX));
     size_t i = 0;
     // The next byte as the text reader gives it: CR dropped, Ctrl-Z ends.
     auto next = [&]() -> int {
@@ -115,17 +121,27 @@ int convert_files(const std::string& in, const std::string& out) {
 
     std::vector<unsigned char> cells;
     int rows = 0;
+    long rows_in_text = 0;
     std::optional<ansifmt::sauce> record;
     if (ansi_in) {
-        ansifmt::picture pic = ansifmt::read_ansi(bytes);
+        ansifmt::picture pic = ansifmt::read_ansi(bytes, ansifmt::ROWS_HELD_MAX);
         cells = std::move(pic.cells);
         rows = pic.rows;
+        rows_in_text = pic.rows_in_text;
         record = pic.record;
     } else {
-        heart_grid g = read_heart_grid(bytes, table);
+        heart_grid g = read_heart_grid(bytes, table, ansifmt::ROWS_HELD_MAX);
         cells = std::move(g.cells);
         rows = g.rows;
+        rows_in_text = g.rows_in_text;
     }
+    // Every row is converted, or nothing is written.
+    if (rows_in_text > rows)
+        return fail(in, "reaches row " + std::to_string(rows_in_text) + "; katro --convert converts at most " +
+                            std::to_string(ansifmt::ROWS_HELD_MAX) + " rows");
+    if (ext == ".png" && rows > ansifmt::ROWS_MAX)
+        return fail(out, "a picture holds at most " + std::to_string(ansifmt::ROWS_MAX) + " rows; this piece has " +
+                             std::to_string(rows));
 
     std::string text;
     if (ext == ".ans") {

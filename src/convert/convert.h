@@ -11,15 +11,23 @@
 // reader types it onto the screen: 80 cells a row, a blank row for each
 // line feed not in column 1, seven spaces for a tab, the colour of each
 // heart code from the table.
+// At most `rows_max` rows are kept (at most ansifmt::ROWS_HELD_MAX);
+// rows_in_text counts the rows the text reaches, those past the kept ones
+// included.
 struct heart_grid {
     std::vector<unsigned char> cells;
     int rows = 0;
+    long rows_in_text = 0;
 };
-heart_grid read_heart_grid(std::span<const unsigned char> bytes, const heartfmt::code_table& t);
+heart_grid read_heart_grid(std::span<const unsigned char> bytes, const heartfmt::code_table& t,
+                           int rows_max = 10000);
 
 // Reads IN (ANSI when it ends in ".ans", else heart code through the colour
 // table of KATRO.INI) and writes OUT in the format its extension names:
 // ".ans" ANSI, ".png" a picture, ".asc" or ".txt" ASCII, else heart code.
-// OUT is replaced only once completely written. 0 on success; 1 with one
-// line on standard error naming the file and the reason.
+// OUT is replaced only once completely written. Every row is converted (up
+// to ansifmt::ROWS_HELD_MAX; a longer piece is refused, as is a picture of
+// more than ansifmt::ROWS_MAX rows). 0 on success; 1 with one line on
+// standard error naming the file (control characters replaced) and the
+// reason.
 int convert_files(const std::string& in, const std::string& out);

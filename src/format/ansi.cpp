@@ -12,6 +12,7 @@ constexpr unsigned char ESC = 27, SUB = 26;
 constexpr int SEQ_MAX = 64;          // bytes of a control sequence before it is given up
 constexpr long PARAM_MAX = 1000000;  // a number in a sequence saturates here
 constexpr int COLUMN_MAX = 1000;     // a cursor beyond column 80 writes nothing
+constexpr long ROW_FAR = 1000000000; // rows are followed this far down
 
 // ANSI numbers its colours red-green-blue as bits 0-2, the attribute byte
 // blue-green-red: the same table turns one into the other both ways.
@@ -135,7 +136,8 @@ std::size_t parse_sequence(std::span<const unsigned char> b, std::size_t at, seq
 
 }  // namespace
 
-picture read_ansi(std::span<const unsigned char> bytes) {
+picture read_ansi(std::span<const unsigned char> bytes, int rows_max) {
+    rows_max = std::clamp(rows_max, 0, ROWS_HELD_MAX);
     picture pic;
     std::size_t end = bytes.size();
     pic.record = read_sauce(bytes, end);
@@ -143,20 +145,24 @@ picture read_ansi(std::span<const unsigned char> bytes) {
 
     grid g;
     pen p;
-    int row = 0, col = 0, saved_row = 0, saved_col = 0;
+    long reached = 0;
+    // Rows are followed past the ones kept (up to ROW_FAR), so that the rows
+    // the text reaches can be told.
+    long row = 0, saved_row = 0;
+    int col = 0, saved_col = 0;
     std::size_t i = 0;
     while (i < text.size()) {
         // Column 80 written: the cursor is already on the next row.
         if (col == COLS) {
             col = 0;
-            row = std::min(row + 1, ROWS_MAX);
+            row = std::min(row + 1, ROW_FAR);
         }
         unsigned char c = text[i++];
         if (c == SUB) break;
         switch (c) {
         case '\n':
             col = 0;
-            row = std::min(row + 1, ROWS_MAX);
+            row = std::min(row + 1, ROW_FAR);
             break;
         case '\r': break;
         case '\t': col = std::min(col + 8, COLUMN_MAX); break;
@@ -173,11 +179,11 @@ picture read_ansi(std::span<const unsigned char> bytes) {
             switch (seq.final) {
             case 'H':
             case 'f':
-                row = static_cast<int>(std::min<long>(seq.param(0, 1) - 1, ROWS_MAX));
+                row = std::min(seq.param(0, 1) - 1, ROW_FAR);
                 col = static_cast<int>(std::min<long>(seq.param(1, 1) - 1, COLUMN_MAX));
                 break;
-            case 'A': row = static_cast<int>(std::max<long>(row - seq.param(0, 1), 0)); break;
-            case 'B': row = static_cast<int>(std::min<long>(row + seq.param(0, 1), ROWS_MAX)); break;
+            case 'A': row = std::max(row - seq.param(0, 1), 0L); break;
+            case 'B': row = std::min(row + seq.param(0, 1), ROW_FAR); break;
             case 'C': col = static_cast<int>(std::min<long>(col + seq.param(0, 1), COLS)); break;
             case 'D': col = static_cast<int>(std::max<long>(col - seq.param(0, 1), 0)); break;
             case 's':
@@ -191,12 +197,14 @@ picture read_ansi(std::span<const unsigned char> bytes) {
             case 'J':
                 if (seq.param(0, 0) == 2) {
                     g.clear();
-                    row = col = 0;
+                    reached = 0;
+                    row = 0;
+                    col = 0;
                 }
                 break;
             case 'K':
-                if (seq.param(0, 0) == 0 && row < ROWS_MAX && col < COLS) {
-                    auto& cells = g.row(row);
+                if (seq.param(0, 0) == 0 && row < rows_max && col < COLS) {
+                    auto& cells = g.row(static_cast<int>(row));
                     for (int k = col; k < COLS; ++k) {
                         cells[2 * k] = BLANK_CHAR;
                         cells[2 * k + 1] = p.attr();
@@ -212,12 +220,14 @@ picture read_ansi(std::span<const unsigned char> bytes) {
             break;
         }
         default:
-            if (row < ROWS_MAX) g.put(row, col, c, p.attr());
+            if (row < rows_max) g.put(static_cast<int>(row), col, c, p.attr());
+            reached = std::max(reached, row + 1);
             col = std::min(col + 1, COLUMN_MAX);
             break;
         }
     }
     pic.rows = g.rows();
+    pic.rows_in_text = reached;
     pic.cells = g.dense();
     return pic;
 }

@@ -19,8 +19,10 @@
 namespace ansifmt {
 
 constexpr int COLS = 80;
-// The rows a reader keeps; text below them is dropped.
+// The rows a reader keeps unless told otherwise; text below them is dropped.
 constexpr int ROWS_MAX = 10000;
+// The most rows any reading keeps (16 MB of cells).
+constexpr int ROWS_HELD_MAX = 100000;
 // The cell a grid is filled with: a space in light grey on black.
 constexpr unsigned char BLANK_CHAR = ' ';
 constexpr unsigned char BLANK_ATTR = 7;
@@ -28,11 +30,13 @@ constexpr unsigned char BLANK_ATTR = 7;
 struct picture {
     std::vector<unsigned char> cells;  // rows * 80 cells, 2 bytes a cell
     int rows = 0;                      // down to the last row with a character written
+    long rows_in_text = 0;             // the same, counting the rows past those kept
     std::optional<sauce> record;
 };
 
-// Reads any bytes; bounded by ROWS_MAX rows and linear in the input.
-picture read_ansi(std::span<const unsigned char> bytes);
+// Reads any bytes; keeps at most `rows_max` rows (at most ROWS_HELD_MAX),
+// linear in the input. rows_in_text > rows tells that text was dropped.
+picture read_ansi(std::span<const unsigned char> bytes, int rows_max = ROWS_MAX);
 
 // The text for the first `rows` rows of a grid (as far as it holds), ending
 // with ESC[0m, without any SAUCE.

@@ -1,0 +1,112 @@
+// katro --convert run as a user runs it: every row converted or the piece
+// refused, and messages that cannot drive the terminal.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "format/ansi.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct outcome {
+    int status = -1;
+    std::string err;
+};
+
+// katro --convert IN OUT in the current folder (the names are quoted for the
+// shell as they are).
+outcome convert(const std::string& in, const std::string& out) {
+    const char* bin = std::getenv("KATRO_BIN");
+    std::string cmd = std::string("'") + (bin ? bin : "katro") + "' --convert '" + in + "' '" + out + "' 2>.err";
+    int st = std::system(cmd.c_str());
+    outcome o{WIFEXITED(st) ? WEXITSTATUS(st) : -1, temp_dir::read(".err")};
+    std::filesystem::remove(".err");
+    return o;
+}
+
+size_t lines(const std::string& s) {
+    size_t n = 0;
+    for (size_t at = 0; (at = s.find("\r\n", at)) != std::string::npos; at += 2) ++n;
+    return n;
+}
+
+struct convert_run : ::testing::Test {
+    temp_dir dir;
+    void SetUp() override { temp_dir::write("KATRO.INI", "[KATRO]\r\nShow Intro = No\r\n"); }
+};
+
+TEST_F(convert_run, EveryRowOfATallPieceIsConverted) {
+    std::string heart, ansi;
+    for (int r = 0; r < 20000; ++r) {
+        heart += "row " + std::to_string(r) + "\r\n";
+        ansi += "\x1b[1;3" + std::to_string(r % 8) + "mrow " + std::to_string(r) + "\r\n";
+    }
+    temp_dir::write("tall.msg", heart);
+    temp_dir::write("tall.ans", ansi);
+    struct step {
+        const char* in;
+        const char* out;
+    };
+    for (step s : {step{"tall.msg", "a.txt"}, {"tall.ans", "b.txt"}, {"tall.msg", "c.ans"}, {"c.ans", "d.msg"}}) {
+        SCOPED_TRACE(std::string(s.in) + " to " + s.out);
+        outcome o = convert(s.in, s.out);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.err, "");
+        std::string got = temp_dir::read(s.out);
+        if (std::string(s.out).ends_with(".ans")) {
+            ansifmt::picture p = ansifmt::read_ansi(
+                std::span(reinterpret_cast<const unsigned char*>(got.data()), got.size()), ansifmt::ROWS_HELD_MAX);
+            EXPECT_EQ(p.rows, 20000);
+        } else {
+            EXPECT_EQ(lines(got), 20000u);
+            EXPECT_NE(got.find("row 19999"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(convert_run, APieceTooTallToHoldIsRefusedWithNothingWritten) {
+    std::string heart;
+    for (int r = 0; r <= ansifmt::ROWS_HELD_MAX; ++r) heart += "x\r\n";
+    temp_dir::write("huge.msg", heart);
+    // A cursor sent far down, then one character.
+    temp_dir::write("far.ans", "top\x1b[200000;1Hbottom");
+    // A picture taller than a picture may be.
+    std::string pic;
+    for (int r = 0; r <= ansifmt::ROWS_MAX; ++r) pic += "x\r\n";
+    temp_dir::write("long.msg", pic);
+    struct refusal {
+        const char* in;
+        const char* out;
+        const char* names;
+        const char* says;
+    };
+    for (refusal c : {refusal{"huge.msg", "out.txt", "huge.msg", "100001"}, {"far.ans", "out.msg", "far.ans", "200000"},
+                      {"long.msg", "out.png", "out.png", "10001"}}) {
+        SCOPED_TRACE(c.in);
+        outcome o = convert(c.in, c.out);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err.find("katro: " + std::string(c.names) + ": "), 0u) << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+        EXPECT_FALSE(std::filesystem::exists(c.out));
+    }
+}
+
+TEST_F(convert_run, FileNamesInMessagesCannotDriveTheTerminal) {
+    // An OSC that would set the window title, and a CSI that clears the screen.
+    const std::string evil = "a\x1b]0;owned\x07" "b\x1b[2Jc.ans";
+    outcome o = convert(evil, "out.msg");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.find('\x1b'), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find('\x07'), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("a?]0;owned?b?[2Jc.ans"), std::string::npos) << o.err;
+    temp_dir::write("ok.msg", "hi\r\n");
+    o = convert("ok.msg", "no\x1b[2Jdir/x.msg");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("no?[2Jdir/x.msg"), std::string::npos) << o.err;
+}
+
+}  // namespace
