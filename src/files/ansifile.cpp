@@ -58,9 +58,10 @@ bool is_ansi_name(const std::string& name) {
 
 bool read_whole_file(const std::string& name, std::vector<unsigned char>& bytes, std::string& error) {
     bytes.clear();
-    unique_file f = dos_open(name, "rb");
+    // Opened without waiting: a FIFO would block the open itself.
+    unique_file f = open_regular(name);
     if (!f) {
-        error = std::strerror(errno);
+        error = errno == EINVAL ? "not an ordinary file" : std::strerror(errno);
         return false;
     }
     struct stat st {};

@@ -44,6 +44,15 @@ TEST_F(edges, SpecialFilesAreRefusedWithoutWaiting) {
     const load_case cases[] = {
         {"loadfile2 with a FIFO", [](edges&) { loadfile2("pipe.msg"); }, "Error Opening File pipe.msg!", false},
         {"loadfile2 with a device", [](edges&) { loadfile2("/dev/zero"); }, "Error Opening File /dev/zero!", false},
+        {"loadfile2 with a FIFO named as ANSI", [](edges&) { loadfile2("pipe.ans"); }, "Error Opening File pipe.ans!",
+         false},
+        {"Alt-L with a FIFO named as ANSI",
+         [](edges& t) {
+             t.keys.press(key::alt_l);
+             t.keys.type("pipe.ans\r ");
+             t.run_top();
+         },
+         "Error Opening File pipe.ans!", true},
         {"Alt-L with a FIFO",
          [](edges& t) {
              t.keys.press(key::alt_l);
@@ -59,6 +68,7 @@ TEST_F(edges, SpecialFilesAreRefusedWithoutWaiting) {
          },
          "Error Opening File!", true},
     };
+    ASSERT_EQ(mkfifo("pipe.ans", 0600), 0);
     for (const auto& c : cases) {
         rows.clear();
         draw();

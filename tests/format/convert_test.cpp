@@ -2,6 +2,8 @@
 // refused, and messages that cannot drive the terminal.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,7 +22,8 @@ struct outcome {
 // shell as they are).
 outcome convert(const std::string& in, const std::string& out) {
     const char* bin = std::getenv("KATRO_BIN");
-    std::string cmd = std::string("'") + (bin ? bin : "katro") + "' --convert '" + in + "' '" + out + "' 2>.err";
+    // A hang is ended after 10 seconds (status 124).
+    std::string cmd = std::string("timeout 10 '") + (bin ? bin : "katro") + "' --convert '" + in + "' '" + out + "' 2>.err";
     int st = std::system(cmd.c_str());
     outcome o{WIFEXITED(st) ? WEXITSTATUS(st) : -1, temp_dir::read(".err")};
     std::filesystem::remove(".err");
@@ -93,6 +96,28 @@ TEST_F(convert_run, APieceTooTallToHoldIsRefusedWithNothingWritten) {
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
         EXPECT_FALSE(std::filesystem::exists(c.out));
     }
+}
+
+TEST_F(convert_run, AFifoIsRefusedAsInputAndAsOutputWithoutWaiting) {
+    ASSERT_EQ(mkfifo("pipe.ans", 0600), 0);
+    ASSERT_EQ(mkfifo("pipe.msg", 0600), 0);
+    temp_dir::write("ok.ans", "hi\r\n");
+    struct step {
+        const char* in;
+        const char* out;
+        const char* names;
+    };
+    for (step s : {step{"pipe.ans", "x.msg", "pipe.ans"}, {"pipe.msg", "x.ans", "pipe.msg"},
+                   {"ok.ans", "pipe.ans", "pipe.ans"}, {"ok.ans", "pipe.msg", "pipe.msg"},
+                   {"/dev/zero", "x.ans", "/dev/zero"}}) {
+        SCOPED_TRACE(std::string(s.in) + " to " + s.out);
+        outcome o = convert(s.in, s.out);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err.find("katro: " + std::string(s.names) + ": "), 0u) << o.err;
+        EXPECT_FALSE(std::filesystem::exists("x.msg") || std::filesystem::exists("x.ans"));
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo("pipe.ans"));
+    EXPECT_TRUE(std::filesystem::is_fifo("pipe.msg"));
 }
 
 TEST_F(convert_run, FileNamesInMessagesCannotDriveTheTerminal) {
