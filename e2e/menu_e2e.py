@@ -62,6 +62,24 @@ try:
     s.wait_gone("Press any key")
     check(s.rows()[1].startswith("Hello art"), "after help:\n" + s.capture(), s)
 
+    # PgDn from the help page: the key list, Alt-X among the keys the
+    # picture does not show; Esc leaves.
+    s.keys("M-z")
+    s.wait_for("Press any key to continue")
+    listed = []
+    for page in range(2, 10):
+        s.keys("NPage")
+        s.wait_for("KATRO! keys, page %d" % page)
+        rows = s.rows()
+        listed += rows[3:22]
+        if ("page %d of %d" % (page, page)) in rows[1]:
+            break
+    check(any(r[2:].startswith("Alt-X") and "exit" in r for r in listed), "key list:\n" + "\n".join(listed), s)
+    check(any(r[2:].startswith("Ins ") for r in listed), "key list:\n" + "\n".join(listed), s)
+    s.keys("Escape")
+    s.wait_gone("KATRO! keys")
+    check(s.rows()[1].startswith("Hello art"), "after the key list:\n" + s.capture(), s)
+
     # The saver: the message wanders, the CPU stays idle, a key ends it.
     s.keys("M-=")
     s.wait_for("KATRO Screen Saver, Press a Key")

@@ -1,5 +1,5 @@
-// The key loop: typing, cursor movement, row and column edits, and the
-// dispatch of every key to its command.
+// The key loop: reads keys and runs the commands the command table
+// (core/commands.h) binds to them.
 #pragma once
 
 #include "editor/charset.h"
@@ -20,15 +20,11 @@ void exit_command();
 // Refreshes the position display on the status line after a key.
 void show_position();
 
-// What a key of the key loop runs, for the help page and --help: the key's
-// name and what it does, in dispatch order.
-struct key_binding {
-    int k;
-    void (*run)();
-    const char* name;
-    const char* what;
-};
-const key_binding* key_bindings(std::size_t& count);
+// The drawing-changed flag as the last ordinary key found it (the key loop
+// sets `changed` for every ordinary key before running its command): what
+// the menu's quit goes by.
+extern int changed_at_key;
+void reset_keyloop_state();
 
 // Puts every module's state back as at program start (tests, mostly).
 void reset_all_state();

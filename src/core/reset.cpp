@@ -12,6 +12,7 @@
 
 void reset_all_state() {
     reset_editor_state();
+    reset_keyloop_state();
     reset_drawing_state();
     reset_undo_state();
     reset_settings_state();

@@ -1,22 +1,18 @@
-// The pull-down menu bar (Esc), its actions, the clear-screen command and
-// the menu's quit.
+// The pull-down menu bar (Esc): its items and the commands they run, the
+// clear-screen command and the menu's quit.
 #include "menu/menu.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
-#include "block/block.h"
-#include "codes/codes.h"
-#include "color/colorcmd.h"
 #include "color/colortab.h"
 #include "core/pictures.h"
-#include "editor/edits.h"
 #include "editor/state.h"
 #include "files/screenfile.h"
-#include "font/font.h"
 #include "platform/console.h"
 #include "platform/wmenu.h"
 #include "platform/wstack.h"
-#include "saver/saver.h"
 
 namespace {
 
@@ -38,93 +34,22 @@ void close_menu() {
 constexpr int BAR_ATTR = 0x13, FRAME_ATTR = 0x17, PD_ATTR = 0x10;
 constexpr int TEXT_ATTR = 0x1e, HOT_ATTR = 0x1b, SEL_ATTR = 0x5e;
 
-void loadfilep() {
-    close_menu();
-    setinsertkey();
-    loadfile();
-    // As after Alt-L: the status line's font mark from font mode.
-    refresh_f2();
-}
-void loadwwivfilep() {
-    close_menu();
-    setinsertkey();
-    loadwwivfile();
-}
-void savescrnp() {
-    close_menu();
-    setinsertkey();
-    savescrn();
-}
-void changecolorp() {
-    int x = currow, y = currcol;
-    close_menu();
-    changecolor();
-    currow = x;
-    currcol = y;
-}
-void grabcolorp() {
-    int x = currow, y = currcol;
-    close_menu();
-    grabcolor();
-    currow = x;
-    currcol = y;
-}
-void globalp() {
-    int x = currow, y = currcol;
-    close_menu();
-    std::array<unsigned char, CANVAS_BYTES> canvas{};
-    gettext(1, 2, 80, 25, canvas);
-    globalchangecolor(canvas);
-    changed = 1;
-    currow = x;
-    currcol = y;
-}
-void blockp() {
-    close_menu();
-    gotoxy(currow, currcol);
-    // The block command works under a copy of the status line.
-    window_scope row1(1, 1, 80, 1);
-    setinsertkey();
-    block_edit();
-    row1.close();
-}
-void inslp() {
-    close_menu();
-    gotoxy(currow, currcol);
-    row_edit(true);
-    // The cursor ends at column 1 of the new row, and the menu puts it back
-    // there.
-    currow = 1;
-    gotoxy(currow, currcol);
-}
-void dellp() {
-    close_menu();
-    gotoxy(currow, currcol);
-    row_edit(false);
-}
-void metachoosep() {
-    close_menu();
-    metachoose();
-}
-void screen_savep() { screen_saver(1); }
-void insertp() { toggle_insert(); }
-void helpscrp() {
-    helpscr();
-    _setcursortype(0);  // the menu is still active
-}
-void aboutscrp() {
-    aboutscr();
-    _setcursortype(0);
-}
-
+// An item runs the command of the table with id `command`. When `closes`,
+// the menu is closed first (the command then works on the drawing alone,
+// cursor shown at its place) and the menu ends where the command left the
+// cursor, in column 1 of its row when `col1`.
 struct item {
     int row, col;
     const char* text;
     char hot;
     int tag;
     int after;
-    void (*run)();
+    const char* command;
+    bool closes;
+    bool col1 = false;
 };
+
+constexpr std::size_t MENU_TITLES = 6, MENU_ITEMS = 7;
 
 struct pull_down {
     const char* title;
@@ -133,46 +58,78 @@ struct pull_down {
     int title_tag;
     int srow, scol, erow, ecol;  // kit coordinates
     int type, barwidth, textpos;
-    std::array<item, 7> items;
+    std::array<item, MENU_ITEMS> items;
     int count;
 };
 
-const std::array<pull_down, 6>& menu_tree() {
-    static const std::array<pull_down, 6> tree = {{
+const std::array<pull_down, MENU_TITLES>& menu_tree() {
+    static const std::array<pull_down, MENU_TITLES> tree = {{
         {"File", 1, 'F', 1, 2, 1, 7, 19, MT_PD | MT_SAVE, 16, 1,
-         {{{0, 0, "Load", 'L', 2, MI_ENDS, loadfilep},
-           {1, 0, "Load Menus File", 'M', 3, MI_ENDS, loadwwivfilep},
-           {2, 0, "Save", 'S', 4, MI_ENDS, savescrnp},
-           {3, 0, "Quit", 'Q', 6, MI_ENDS, leavekatro}}},
+         {{{0, 0, "Load", 'L', 2, MI_ENDS, "load", true},
+           {1, 0, "Load Menus File", 'M', 3, MI_ENDS, "load-menu", true},
+           {2, 0, "Save", 'S', 4, MI_ENDS, "save", true},
+           {3, 0, "Quit", 'Q', 6, MI_ENDS, "quit", false}}},
          4},
         {"Editing", 15, 'E', 20, 2, 14, 10, 30, MT_PD | MT_SAVE, 13, 1,
-         {{{0, 0, "Clear screen", 'C', 21, MI_ENDS, clrscrn2},
-           {1, 0, "chAnge color", 'A', 22, MI_ENDS, changecolorp},
-           {2, 0, "Grab color", 'G', 23, MI_ENDS, grabcolorp},
-           {3, 0, "gLobal color ", 'L', 24, MI_ENDS, globalp},
-           {4, 0, "Block edit", 'B', 25, MI_ENDS, blockp},
-           {5, 0, "Insert line", 'I', 26, MI_ENDS, inslp},
-           {6, 0, "Delete line", 'D', 27, MI_ENDS, dellp}}},
+         {{{0, 0, "Clear screen", 'C', 21, MI_ENDS, "clear", true},
+           {1, 0, "chAnge color", 'A', 22, MI_ENDS, "pick-color", true},
+           {2, 0, "Grab color", 'G', 23, MI_ENDS, "grab-color", true},
+           {3, 0, "gLobal color ", 'L', 24, MI_ENDS, "global-color", true},
+           {4, 0, "Block edit", 'B', 25, MI_ENDS, "block", true},
+           {5, 0, "Insert line", 'I', 26, MI_ENDS, "insert-row", true, true},
+           {6, 0, "Delete line", 'D', 27, MI_ENDS, "delete-row", true}}},
          7},
         {"Toggles", 31, 'T', 30, 2, 30, 4, 44, MT_PD | MT_SAVE, 21, 1,
-         {{{0, 0, "Insert mode ", 'I', 31, MI_STAYS, insertp}}},
+         {{{0, 0, "Insert mode ", 'I', 31, MI_STAYS, "insert-mode", false}}},
          1},
         {"Misc", 47, 'M', 40, 2, 47, 5, 68, MT_PD | MT_SAVE, 21, 1,
-         {{{0, 0, "Substitution codes", 'S', 41, MI_ENDS, metachoosep},
-           {1, 0, "sCreen saver", 'C', 42, MI_ENDS, screen_savep}}},
+         {{{0, 0, "Substitution codes", 'S', 41, MI_ENDS, "codes", true},
+           {1, 0, "sCreen saver", 'C', 42, MI_ENDS, "saver", false}}},
          2},
         {"fOnts", 59, 'O', 50, 2, 59, 6, 75, MT_PD | MT_SAVE, 20, 1,
-         {{{0, 0, "Toggle On/Off", 'T', 51, MI_STAYS, refresh_f},
-           {1, 0, "Choose font", 'C', 52, MI_ENDS, choose_font},
-           {2, 0, "create New", 'N', 53, MI_ENDS, new_font}}},
+         {{{0, 0, "Toggle On/Off", 'T', 51, MI_STAYS, "font-mode", false},
+           {1, 0, "Choose font", 'C', 52, MI_ENDS, "choose-font", false},
+           {2, 0, "create New", 'N', 53, MI_ENDS, "new-font", false}}},
          3},
         {"Help", 73, 'H', 60, 2, 63, 5, 77, MT_PD, 17, 7,
-         {{{0, 0, "Help", 'N', 61, MI_CLOSES, helpscrp},
-           {1, 0, "About", 'Y', 62, MI_CLOSES, aboutscrp}}},
+         {{{0, 0, "Help", 'N', 61, MI_CLOSES, "help", false},
+           {1, 0, "About", 'Y', 62, MI_CLOSES, "about", false}}},
          2},
     }};
     return tree;
 }
+
+// The command runner of the running menu.
+menu_runner runner = nullptr;
+
+// Runs the item from the menu: the one adapter between a menu item and its
+// command.
+void run_item(const item& it) {
+    if (it.closes) {
+        close_menu();
+        gotoxy(currow, currcol);
+        setinsertkey();
+    }
+    runner(it.command);
+    if (it.closes) {
+        currow = it.col1 ? 1 : wherex();
+        currcol = wherey();
+    } else if (it.after != MI_ENDS) {
+        _setcursortype(0);  // the menu is still active
+    }
+}
+
+// The kit calls an item's action without arguments: one small function per
+// place in the tree, each handing its item to run_item.
+template <std::size_t N>
+void chosen() {
+    run_item(menu_tree()[N / MENU_ITEMS].items[N % MENU_ITEMS]);
+}
+template <std::size_t... N>
+constexpr std::array<void (*)(), sizeof...(N)> item_actions(std::index_sequence<N...>) {
+    return {&chosen<N>...};
+}
+constexpr auto actions = item_actions(std::make_index_sequence<MENU_TITLES * MENU_ITEMS>{});
 
 // Ends menu_base when the run ends, however it ends.
 struct menu_run {
@@ -184,17 +141,19 @@ struct menu_run {
 
 }  // namespace
 
-void pulldown(int changed_before) {
+void pulldown(int changed_before, menu_runner runs) {
     _setcursortype(0);
     changed_at_open = changed_before;
+    runner = runs;
     menu_run run;
     wmenubeg(1, 1, 1, 78, BOX_NONE, 0, BAR_ATTR);
-    for (const pull_down& p : menu_tree()) {
+    for (std::size_t t = 0; t < MENU_TITLES; ++t) {
+        const pull_down& p = menu_tree()[t];
         wmenuitem(0, p.title_col, p.title, p.title_hot, p.title_tag, MI_OPENS, nullptr);
         wmenubeg(p.srow, p.scol, p.erow, p.ecol, 0, FRAME_ATTR, PD_ATTR);
-        for (int i = 0; i < p.count; ++i) {
-            const item& it = p.items[static_cast<size_t>(i)];
-            wmenuitem(it.row, it.col, it.text, it.hot, it.tag, it.after, it.run);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(p.count); ++i) {
+            const item& it = p.items[i];
+            wmenuitem(it.row, it.col, it.text, it.hot, it.tag, it.after, actions[t * MENU_ITEMS + i]);
         }
         wmenuend(p.items[0].tag, p.type, p.barwidth, p.textpos, TEXT_ATTR, HOT_ATTR, SEL_ATTR);
     }
@@ -256,4 +215,11 @@ void leavekatro() {
     outstr(" \r\n");
     if (!rescued.empty()) set_exit_note("katro: the unsaved drawing was written to " + rescued);
     program_exit(0);
+}
+
+std::vector<const char*> menu_commands() {
+    std::vector<const char*> ids;
+    for (const pull_down& p : menu_tree())
+        for (int i = 0; i < p.count; ++i) ids.push_back(p.items[static_cast<size_t>(i)].command);
+    return ids;
 }

@@ -1,6 +1,8 @@
 // The help page (Alt-Z) and the about page, and the pull-down kit on its own.
 #include <set>
 
+#include "core/commands.h"
+#include "core/pictures.h"
 #include "menu_fixture.h"
 #include "platform/wkit.h"
 #include "platform/wmenu.h"
@@ -81,6 +83,64 @@ TEST_F(help, AKeyPutsEverythingBackAndDoesNothingElse) {
         EXPECT_EQ(cursor_shape(), shape);
         EXPECT_EQ(changed, 0);
     }
+}
+
+// PgDn on the help page shows every key of the command table with what it
+// does, a page at a time; PgUp goes back, Esc leaves.
+TEST_F(help, PgDnListsEveryKeyOfTheCommandTable) {
+    draw();
+    go_on();
+    changed = 0;
+    auto before = screen_cells();
+    std::vector<std::pair<std::string, std::string>> want;
+    for (const command& c : commands())
+        if (c.keys) want.emplace_back(c.keys, c.what);
+    const std::size_t pages = (want.size() + KEY_ROWS - 1) / KEY_ROWS;
+    ASSERT_GE(pages, 2u);  // so that PgUp and PgDn between list pages are tried
+
+    // PgDn through every list page, once more on the last (it stays), then
+    // PgUp back to the first list page and to the picture, and Esc.
+    std::vector<int> ks = {key::alt_z};
+    for (std::size_t i = 0; i <= pages; ++i) ks.push_back(key::pgdn);
+    for (std::size_t i = 0; i < pages; ++i) ks.push_back(key::pgup);
+    ks.push_back(key::esc);
+    size_t b = rec.before.size();
+    for (int k : ks) rec.press(k);
+    go_on();
+
+    auto trim = [](std::string t) { return t.substr(0, t.find_last_not_of(' ') + 1); };
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (std::size_t p = 0; p < pages; ++p) {
+        SCOPED_TRACE(p);
+        auto s = rec.before[b + 2 + p];  // before the key after the p-th PgDn
+        EXPECT_EQ(trim(text_of(s, 3, 2, 40)),
+                  "KATRO! keys, page " + std::to_string(p + 2) + " of " + std::to_string(pages + 1));
+        EXPECT_EQ(cell_of(s, 1, 1, 0), 0xDA);
+        EXPECT_EQ(cell_of(s, 80, 25, 0), 0xD9);
+        EXPECT_EQ(cell_of(s, 1, 1, 1), DARKGRAY);
+        EXPECT_EQ(trim(text_of(s, 3, 24, 70)), "PgUp/PgDn: other pages    Esc: back to the drawing");
+        for (int y = KEY_TOP; y < KEY_TOP + static_cast<int>(KEY_ROWS); ++y) {
+            std::string k = trim(text_of(s, 3, y, static_cast<int>(KEY_NAME_MAX)));
+            std::string w = trim(text_of(s, KEY_WHAT_COL, y, static_cast<int>(KEY_WHAT_MAX)));
+            if (k.empty() && w.empty()) continue;
+            shown.emplace_back(k, w);
+            EXPECT_EQ(cell_of(s, 3, y, 1), LIGHTBLUE);
+            EXPECT_EQ(cell_of(s, KEY_WHAT_COL, y, 1), LIGHTCYAN);
+        }
+    }
+    EXPECT_EQ(shown, want);
+    // PgDn on the last page stays on it.
+    EXPECT_EQ(rec.before[b + 1 + pages + 1], rec.before[b + 1 + pages]);
+    // PgUp from the first list page shows the picture over the drawing again.
+    auto back = rec.before[b + 1 + pages + 1 + pages];
+    EXPECT_EQ(back, rec.before[b + 1]);
+    EXPECT_EQ(text_of(back, 26, 5, 12), "KATRO! v1.08");
+    EXPECT_EQ(text_of(back, 1, 2, 13), "Under the bar");
+    // Esc leaves: everything as before.
+    EXPECT_EQ(screen_cells(), before);
+    EXPECT_EQ(cursor_x(), 5);
+    EXPECT_EQ(cursor_y(), 6);
+    EXPECT_EQ(changed, 0);
 }
 
 TEST_F(help, AboutPage) {

@@ -1,0 +1,240 @@
+// The command table and the one function every command runs through.
+#include "core/commands.h"
+
+#include <array>
+#include <cstring>
+
+#include "block/block.h"
+#include "codes/codes.h"
+#include "color/colorcmd.h"
+#include "color/colortab.h"
+#include "core/editor.h"
+#include "core/pictures.h"
+#include "editor/cursor.h"
+#include "editor/edits.h"
+#include "files/screenfile.h"
+#include "font/font.h"
+#include "menu/menu.h"
+#include "platform/console.h"
+#include "platform/keys.h"
+#include "platform/wstack.h"
+#include "saver/saver.h"
+
+namespace {
+
+// The commands. Each runs with currow/currcol holding the cursor as the
+// key found it.
+
+void delete_cell(int x, int y) {
+    movetext(x + 1, y, 80, y, x, y);
+    // On row 25 the old column-80 cell stays, so it shows in 79 and 80.
+    if (y != 25) {
+        gotoxy(80, y);
+        textbackground(0);
+        putch(' ');
+        textbackground(curback);
+    }
+    gotoxy(x, y);
+}
+
+// Fills canvas column x with spaces in the current attribute.
+void blank_column(int x) {
+    for (int r = 2; r <= 25; ++r) {
+        gotoxy(x, r);
+        putch(' ');
+    }
+}
+
+void shift_left(int x, int y) {
+    _setcursortype(0);
+    if (x == 1 || x == 80) {
+        movetext(2, 2, 80, 25, 1, 2);
+        blank_column(80);
+    } else {
+        movetext(2, 2, x, 25, 1, 2);
+        textbackground(0);
+        blank_column(x);
+        textbackground(curback);
+    }
+    gotoxy(x, y);
+    setinsertkey();
+}
+
+void shift_right(int x, int y) {
+    _setcursortype(0);
+    if (x == 80) {
+        movetext(1, 2, 79, 25, 2, 2);
+        blank_column(1);
+    } else {
+        movetext(x, 2, 79, 25, x + 1, 2);
+        textbackground(0);
+        blank_column(x);
+        textbackground(curback);
+    }
+    gotoxy(x, y);
+    setinsertkey();
+}
+
+void blank_left() {
+    int x = currow, y = currcol;
+    if (x == 1 && y == 2) return;
+    if (x == 1) {
+        gotoxy(80, y - 1);
+        putch(' ');
+        gotoxy(80, y - 1);
+    } else {
+        gotoxy(x - 1, y);
+        putch(' ');
+        gotoxy(x - 1, y);
+    }
+}
+
+void move_cursor(int k) {
+    int x = currow, y = currcol;
+    canvas_move(k, x, y);
+    gotoxy(x, y);
+    // A move (even one the edge stops) starts a new font line, except Up on
+    // the first canvas row.
+    if (font_on == 1 && !(k == key::up && currcol == 2)) fontline.clear();
+}
+
+void type_set_char(int n) {
+    printchar(set[static_cast<size_t>(fsetnum)][static_cast<size_t>(n)]);
+    changed = 1;
+}
+void choose_set(int n) {
+    fsetnum = n;
+    printfset(fsetnum + 1);
+}
+void global_color() {
+    std::array<unsigned char, CANVAS_BYTES> canvas{};
+    gettext(1, 2, 80, 25, canvas);
+    globalchangecolor(canvas);
+    changed = 1;
+}
+void color_editor() {
+    window_scope whole(1, 1, 80, 25);
+    edit_colors();
+    whole.close();
+    gotoxy(currow, currcol);
+}
+void block_command() {
+    window_scope row1(1, 1, 80, 1);
+    block_edit();
+    // The block's changes to the canvas stay; only row 1 is put back.
+    row1.close();
+    gotoxy(currow, currcol);
+}
+void load_command() {
+    loadfile();
+    refresh_f2();
+}
+
+// What the help page's key list shows: every entry that names its keys.
+std::span<const help_line> key_lines();
+
+void help_command() { helpscr(key_lines()); }
+
+void menu_runs(const char* id) { run_command(id); }
+
+const command table[] = {
+    {"backspace", "Backspace", "blank the cell to the left; nothing shifts", [](int) { blank_left(); }, true,
+     key::backspace, key::backspace},
+    {"tab", "Tab", "type five spaces", [](int) {
+         if (!(currcol == 25 && currow + 5 > 80)) cputs("     ");
+     }, true, key::tab, key::tab},
+    {"enter", "Enter", "cursor to the start of the next row", [](int) {
+         if (currcol < 25) gotoxy(1, currcol + 1);
+     }, false, key::enter, key::enter},
+    {"color-code", "Ctrl-P", "then a colour code: the colour to draw with", [](int) { ctrl_p(); }, false,
+     key::ctrl_p, key::ctrl_p},
+    {"menu", "Esc", "the menu bar", [](int) { pulldown(changed_at_key, menu_runs); }, false,
+     key::esc, key::esc},
+    {"character", "Characters", "type at the cursor in the current colour", [](int c) { printchar(c); }, true, 0, 255},
+    {"font-key", "Keys in font mode", "type the current font's letter for the key", [](int c) { font(c); }, true},
+    {"up", "Up", "cursor up", move_cursor, false, key::up, key::up},
+    {"down", "Down", "cursor down", move_cursor, false, key::down, key::down},
+    {"left", "Left", "cursor left", move_cursor, false, key::left, key::left},
+    {"right", "Right", "cursor right", move_cursor, false, key::right, key::right},
+    {"home", "Home", "cursor to the first column", move_cursor, false, key::home, key::home},
+    {"end", "End", "cursor to the last column", move_cursor, false, key::end, key::end},
+    {"top-row", "PgUp", "cursor to the first canvas row", move_cursor, false, key::pgup, key::pgup},
+    {"bottom-row", "PgDn", "cursor to the last canvas row", move_cursor, false, key::pgdn, key::pgdn},
+    {"set-char", "F1-F10", "type the characters of the current character set",
+     [](int k) { type_set_char(k - key::fn(1)); }, true, key::fn(1), key::fn(10)},
+    {"set-1-10", "Alt-F1-F10", "choose character set 1 to 10",
+     [](int k) { choose_set(k - key::alt_fn(1)); }, false, key::alt_fn(1), key::alt_fn(10)},
+    {"set-11-15", "Alt-1-5", "choose character set 11 to 15",
+     [](int k) { choose_set(10 + (k - key::alt_digit(1))); }, false, key::alt_digit(1), key::alt_digit(5)},
+    {"insert-mode", "Ins", "overwrite or insert typing", [](int) { toggle_insert(); }, false, key::ins, key::ins},
+    {"delete", "Del", "delete the character under the cursor", [](int) { delete_cell(currow, currcol); }, true,
+     key::del, key::del},
+    {"next-color", "Ctrl-Up", "next colour on black", [](int) { step_color(+1); }, false, key::ctrl_up,
+     key::ctrl_up},
+    {"prev-color", "Ctrl-Down", "previous colour on black", [](int) { step_color(-1); }, false,
+     key::ctrl_down, key::ctrl_down},
+    {"shift-left", "Alt-Left", "shift canvas columns left", [](int) { shift_left(currow, currcol); }, true,
+     key::alt_left, key::alt_left},
+    {"shift-right", "Alt-Right", "shift canvas columns right", [](int) { shift_right(currow, currcol); }, true,
+     key::alt_right, key::alt_right},
+    {"insert-row", "Alt-I", "insert a row", [](int) { row_edit(true); }, true, key::alt_i, key::alt_i},
+    {"delete-row", "Alt-Y", "delete a row", [](int) { row_edit(false); }, true, key::alt_y, key::alt_y},
+    {"pick-color", "Alt-A", "colour picker", [](int) { changecolor(); }, false, key::alt_a, key::alt_a},
+    {"grab-color", "Alt-U", "take the colour under the cursor", [](int) { grabcolor(); }, false, key::alt_u,
+     key::alt_u},
+    {"global-color", "Alt-G", "recolour every cell of the colour under the cursor", [](int) { global_color(); },
+     true, key::alt_g, key::alt_g},
+    {"color-editor", "Alt-E", "colour editor", [](int) { color_editor(); }, false, key::alt_e, key::alt_e},
+    {"save", "Alt-S", "save", [](int) { savescrn(); }, false, key::alt_s, key::alt_s},
+    {"load", "Alt-L", "load", [](int) { load_command(); }, true, key::alt_l, key::alt_l},
+    {"load-menu", "Alt-W", "load a WWIV menu section", [](int) { loadwwivfile(); }, true, key::alt_w,
+     key::alt_w},
+    {"block", "Alt-B", "block: mark, move, copy, box, fill, font, delete", [](int) { block_command(); }, true,
+     key::alt_b, key::alt_b},
+    {"clear", "Alt-C", "clear the screen", [](int) { clrscrn2(); }, true, key::alt_c, key::alt_c},
+    {"codes", "Alt-M", "substitution codes", [](int) { metachoose(); }, true, key::alt_m, key::alt_m},
+    {"font-mode", "Alt-O", "font typing on or off", [](int) { refresh_f(); }, false, key::alt_o, key::alt_o},
+    {"new-font", "Alt-N", "new font", [](int) { new_font(); }, false, key::alt_n, key::alt_n},
+    {"choose-font", "Alt-F", "choose a font", [](int) { choose_font(); }, false, key::alt_f, key::alt_f},
+    {"help", "Alt-Z", "help", [](int) { help_command(); }, false, key::alt_z, key::alt_z},
+    {"saver", "Alt-=", "screen saver", [](int) { screen_saver(1); }, false, key::alt_eq, key::alt_eq},
+    {"exit", "Alt-X", "exit", [](int) { exit_command(); }, false, key::alt_x, key::alt_x},
+    {"quit", nullptr, "end at once, unsaved changes to the emergency copy", [](int) { leavekatro(); }, false},
+    {"about", nullptr, "the about page", [](int) { aboutscr(); }, false},
+};
+
+std::span<const help_line> key_lines() {
+    static const auto lines = [] {
+        std::array<help_line, std::size(table)> l{};
+        std::size_t n = 0;
+        for (const command& c : table)
+            if (c.keys) l[n++] = {c.keys, c.what};
+        return std::pair{l, n};
+    }();
+    return {lines.first.data(), lines.second};
+}
+
+}  // namespace
+
+std::span<const command> commands() { return table; }
+
+const command* find_command(std::string_view id) {
+    for (const command& c : table)
+        if (id == c.id) return &c;
+    return nullptr;
+}
+
+const command* command_for_key(int k) {
+    for (const command& c : table)
+        if (k >= c.first && k <= c.last) return &c;
+    return nullptr;
+}
+
+void run_command(const command& c, int k) { c.run(k); }
+
+bool run_command(std::string_view id, int k) {
+    const command* c = find_command(id);
+    if (!c) return false;
+    run_command(*c, k);
+    return true;
+}

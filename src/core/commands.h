@@ -1,0 +1,44 @@
+// The command table: every command the editor runs, with the keys that run
+// it. The key loop, the menu, the help page's key list and the manual page
+// all take their commands from here.
+//
+// One entry per command (commands()):
+//   id     stable name ("save", "block"); the menu and tests refer to it
+//   keys   the key or key range as the help page and manual name it
+//          ("Alt-S", "F1-F10"); null for a command no key runs
+//   what   one line saying what it does (help page, manual)
+//   run    the function; gets the key value that ran it (for a range, the
+//          key within it; the typed byte for an ordinary key; 0 from the menu)
+//   draws  true when the command may change the drawing
+//   first, last  the key values bound (read_key() values, platform/keys.h);
+//          first > last for none. The key loop takes the first entry whose
+//          range holds the key, so a specific key comes before a range that
+//          also holds it.
+//
+// Every command runs through run_command(): keys, menu items (through the
+// menu's one "run from the menu" adapter) and any later input. Adding a
+// command is one entry below plus its function.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+struct command {
+    const char* id;
+    const char* keys;
+    const char* what;
+    void (*run)(int k);
+    bool draws;
+    int first = 1;
+    int last = 0;
+};
+
+std::span<const command> commands();
+// The entry with this id, or null.
+const command* find_command(std::string_view id);
+// The entry whose key range holds k, or null (the key does nothing).
+const command* command_for_key(int k);
+// Runs a command: the one place every command goes through.
+void run_command(const command& c, int k = 0);
+// Runs the command of this id; false when there is none.
+bool run_command(std::string_view id, int k = 0);
