@@ -12,6 +12,7 @@
 #include "core/editor.h"
 #include "core/pictures.h"
 #include "editor/settings.h"
+#include "convert/banner.h"
 #include "convert/convert.h"
 #include "files/screenfile.h"
 #include "font/font.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr const char* USAGE =
     "usage: katro [--cp437] [--meta8] [--palette=dos|terminal] [FILE]\n"
     "       katro --convert IN OUT\n"
+    "       katro --banner FONT TEXT OUT | katro --banner FONT --list\n"
     "\n"
     "A drawing editor for colour text screens (ANSI art for WWIV boards).\n"
     "FILE, when given, is loaded onto the screen and becomes the current file.\n"
@@ -43,6 +45,9 @@ constexpr const char* USAGE =
     "  --convert  convert IN to OUT without opening the editor: IN is ANSI when\n"
     "             it ends in .ans, else heart code; OUT is .ans ANSI, .png a\n"
     "             picture, .asc or .txt ASCII, anything else heart code\n"
+    "  --banner   write TEXT in the TheDraw font FONT (a .tdf file; FILE:N for\n"
+    "             its N-th font) to OUT, in the format OUT's extension names as\n"
+    "             for --convert; with --list, list the fonts of the file\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
@@ -87,6 +92,13 @@ int parse(int argc, char** argv, options& o) {
                     return 1;
                 }
                 return convert_files(argv[i + 1], argv[i + 2]);
+            } else if (a == "--banner") {
+                if (argc - i == 3 && std::string(argv[i + 2]) == "--list") return banner_list(argv[i + 1]);
+                if (argc - i != 4) {
+                    std::fputs("katro: --banner needs FONT TEXT OUT, or FONT --list\n", stderr);
+                    return 1;
+                }
+                return banner_file(argv[i + 1], argv[i + 2], argv[i + 3]);
             } else if (a == "--meta8") {
                 o.term.meta8 = true;
             } else if (a.rfind("--palette=", 0) == 0) {

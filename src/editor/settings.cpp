@@ -1,10 +1,12 @@
 #include "editor/settings.h"
 
 #include "editor/paths.h"
+#include "format/tdf.h"
 #include "ini/ini.h"
 
 int show_intro = 0;
 std::string default_dir = "*.*";
+int outline_style = 0;
 std::string palette_setting;
 
 void read_ini_junk() {
@@ -15,6 +17,8 @@ void read_ini_junk() {
     if (default_dir.size() > DEFAULT_DIR_MAX) default_dir.resize(DEFAULT_DIR_MAX);
     palette_setting = ini_read_string(ini.get(), "KATRO", "Palette").value_or("");
     if (palette_setting.size() > 16) palette_setting.clear();
+    int32_t style = ini_read_number(ini.get(), "KATRO", "Outline Style");
+    outline_style = style >= 0 && style < tdffmt::OUTLINE_STYLES ? static_cast<int>(style) : 0;
     close_ini(ini);
 }
 
@@ -22,4 +26,5 @@ void reset_settings_state() {
     show_intro = 0;
     default_dir.clear();
     palette_setting.clear();
+    outline_style = 0;
 }

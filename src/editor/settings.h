@@ -11,5 +11,9 @@ constexpr std::size_t DEFAULT_DIR_MAX = 200;
 // terminal's COLORTERM decides).
 extern std::string palette_setting;
 
+// "Outline Style": the style (0..3) TheDraw outline fonts are typed in;
+// 0 when absent or out of range.
+extern int outline_style;
+
 void read_ini_junk();
 void reset_settings_state();

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "font/kfn.h"
 
@@ -35,5 +36,16 @@ void refresh_f2();
 void font(int c);
 // Captures the block (1-based, inclusive) as a glyph.
 void fontblock(int top, int left, int bottom, int right);
+
+// The bytes of a font file (at most `most` of them), opened without ever
+// waiting: anything but an ordinary file is refused. False with the reason
+// in `error`.
+bool read_font_bytes(const std::string& name, std::size_t most, std::vector<unsigned char>& bytes,
+                     std::string& error);
+// A TheDraw font file is read up to this size (collections run to some
+// tens of megabytes).
+constexpr std::size_t TDF_FILE_MAX = 64u << 20;
+// Whether a font file name is a TheDraw font: it ends in ".tdf", any case.
+bool is_tdf_name(const std::string& name);
 
 void reset_font_state();

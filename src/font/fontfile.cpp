@@ -1,5 +1,9 @@
 // The font store: reading, writing and emptying the current font, and the
 // commands that choose or create a font file.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 
 #include "color/colortab.h"
@@ -29,7 +33,8 @@ void report(const std::string& message) {
 }
 
 bool read_whole(const std::string& name, std::string& bytes) {
-    unique_file f = dos_open(name, "rb");
+    // Opened without waiting: a FIFO or a device is refused, never read.
+    unique_file f = open_regular(name);
     if (!f) return false;
     // A font file is about 1 KB, and never more than 94 records of under
     // 4 KB each are looked at; anything past that is not read.
@@ -45,6 +50,38 @@ bool read_whole(const std::string& name, std::string& bytes) {
 }
 
 }  // namespace
+
+bool read_font_bytes(const std::string& name, std::size_t most, std::vector<unsigned char>& bytes,
+                     std::string& error) {
+    bytes.clear();
+    unique_file f = open_regular(name);
+    if (!f) {
+        error = errno == EINVAL ? "not an ordinary file" : std::strerror(errno);
+        return false;
+    }
+    unsigned char buf[4096];
+    for (;;) {
+        std::size_t got = std::fread(buf, 1, sizeof buf, f.get());
+        if (bytes.size() + got > most) {
+            error = "file too large";
+            return false;
+        }
+        bytes.insert(bytes.end(), buf, buf + got);
+        if (got < sizeof buf) break;
+    }
+    if (std::ferror(f.get())) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool is_tdf_name(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string ext = name.substr(name.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".tdf";
+}
 
 void read_font(const std::string& name) {
     window_scope whole(1, 1, SCR_W, SCR_H);

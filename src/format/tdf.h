@@ -76,6 +76,8 @@ struct file {
 // every font when `want` is negative; memory stays within what one font's
 // cells take per font kept. Any bytes; never reads past them.
 file read_tdf(std::span<const unsigned char> bytes, int want = -1);
+// A `want` that keeps no font's cells (for listing).
+constexpr int KEEP_NONE = 1 << 30;
 
 // Whether the bytes start as a TheDraw font file.
 bool is_tdf(std::span<const unsigned char> bytes);

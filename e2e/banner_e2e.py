@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+# katro --banner in the real binary: a TheDraw font file of our own making
+# (a colour font with glyphs of full blocks and coloured blanks, and a block
+# font), TEXT written to .ans and drawn by the ansilove program, every cell's
+# colour checked against the glyphs; .asc output; rows past 80 columns cut
+# with a message; --list; and the failures (no such font, a FIFO, a file
+# that is not a font) with exit 1 and no output file.
+import os, shutil, stat, struct, subprocess, zlib
+from katro_tmux import check, e2e_args
+
+katro, src, work = e2e_args()
+ANSILOVE = shutil.which("ansilove")
+VGA = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0),
+       (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85), (85, 255, 255), (255, 85, 85),
+       (255, 85, 255), (255, 255, 85), (255, 255, 255)]
+
+
+def font(name, kind, spacing, glyphs):
+    """One font record: glyphs maps a key to rows of (char, attr) cells."""
+    data, offs = b"", [0xFFFF] * 94
+    for k, rows in glyphs.items():
+        offs[ord(k) - 33] = len(data)
+        data += bytes([max(len(r) for r in rows), len(rows)])
+        for i, r in enumerate(rows):
+            if i:
+                data += b"\r"
+            for ch, attr in r:
+                data += bytes([ch]) + (bytes([attr]) if kind == 2 else b"")
+        data += b"\0"
+    head = b"\x55\xaa\x00\xff" + bytes([len(name)]) + name.ljust(12, b"\0") + b"\0" * 4
+    return head + bytes([kind, spacing]) + struct.pack("<H", len(data)) + struct.pack("<94H", *offs) + data
+
+
+FULL = 0xDB
+# 'A': a 3 x 2 glyph of full blocks in three colours over a blank on blue;
+# 'B': 2 x 3, blanks on red and green; no lower case ('a' types 'A').
+GA = [[(FULL, 0x0C), (FULL, 0x0E), (FULL, 0x0A)], [(FULL, 0x09), (0x20, 0x10), (FULL, 0x0F)]]
+GB = [[(0x20, 0x40), (0x20, 0x20)], [(FULL, 0x0D), (FULL, 0x0B)], [(0x20, 0x60), (FULL, 0x07)]]
+d = os.path.join(work, "banner")
+os.makedirs(d)
+tdf = os.path.join(d, "TEST.TDF")
+open(tdf, "wb").write(b"\x13TheDraw FONTS file\x1a" + font(b"COLOURS", 2, 2, {"A": GA, "B": GB}) +
+                      font(b"PLAIN", 1, 0, {"A": [[(FULL, 0), (0xFF, 0)]]}) + b"\0")
+
+
+def run(*args):
+    return subprocess.run([katro, *args], cwd=d, capture_output=True, text=True, timeout=60)
+
+
+def expected(text):
+    """The grid --banner should write: (char, attr) per cell, 80 columns."""
+    glyphs = {"A": GA, "B": GB}
+    rows = max(len(glyphs[c.upper()]) for c in text if c != " ")
+    grid = [[(0x20, 7)] * 80 for _ in range(rows)]
+    x = 0
+    for c in text:
+        if c == " ":
+            x += 1
+            continue
+        g = glyphs[c.upper()]
+        for r, row in enumerate(g):
+            for i, cell in enumerate(row):
+                grid[r][x + i] = cell
+        x += len(g[0]) + 2
+    return grid
+
+
+def png_pixels(path):
+    """The RGB pixels of a PNG (palette or true colour, 8 bits or less)."""
+    data = open(path, "rb").read()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", path + " is a PNG")
+    pos, idat, palette = 8, b"", None
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, n, 3)]
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[ctype]
+    bpp = max(1, depth * channels // 8)
+    stride = (w * depth * channels + 7) // 8
+    raw, prev, rows = zlib.decompress(idat), bytearray(stride), []
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+        px = []
+        for x in range(w):
+            if ctype == 3:
+                bit = x * depth
+                v = (line[bit // 8] >> (8 - depth - bit % 8)) & ((1 << depth) - 1)
+                px.append(palette[v])
+            else:
+                px.append(tuple(line[x * channels:x * channels + 3]))
+        rows.append(px)
+    return w, h, rows
+
+
+
+# --list: number, name, type, spacing, glyph count.
+r = run("--banner", "TEST.TDF", "--list")
+check(r.returncode == 0, "--list exits 0: %r" % r.stderr)
+lines = r.stdout.splitlines()
+check(len(lines) == 2 and lines[0].split() == ["1", "COLOURS", "colour", "spacing", "2", "2", "glyphs"]
+      and lines[1].split() == ["2", "PLAIN", "block", "spacing", "0", "1", "glyphs"], "--list: %r" % lines)
+
+# TEXT to .ans, drawn by ansilove as the cells say.
+r = run("--banner", "TEST.TDF", "AbB a", "out.ans")
+check(r.returncode == 0 and r.stderr == "", "--banner to .ans: %d %r" % (r.returncode, r.stderr))
+if ANSILOVE:
+    subprocess.run([ANSILOVE, "-q", "-S", "-o", "out.png", "out.ans"], cwd=d, check=True, capture_output=True)
+    w, h, px = png_pixels(os.path.join(d, "out.png"))
+    grid = expected("AbB a")
+    check(w == 640 and h == 16 * len(grid), "picture size %dx%d" % (w, h))
+    bad = []
+    for r_, row in enumerate(grid):
+        for c, (ch, attr) in enumerate(row):
+            want = VGA[attr & 15] if ch == FULL else VGA[(attr >> 4) & 7]
+            got = px[16 * r_ + 8][8 * c + 4]
+            if got != want:
+                bad.append((r_, c, got, want))
+    check(not bad, "ansilove draws the cells: %r" % bad[:5])
+else:
+    print("ansilove not installed: the picture is not checked")
+
+# The block font (N-th font), to ASCII: hard blanks as spaces.
+r = run("--banner", "TEST.TDF:2", "AA", "out.asc")
+check(r.returncode == 0, "--banner FILE:2: %r" % r.stderr)
+check(open(os.path.join(d, "out.asc"), "rb").read().split(b"\r\n")[0].rstrip() == b"\xdb \xdb",
+      "block font to .asc: %r" % open(os.path.join(d, "out.asc"), "rb").read())
+
+# Wider than 80 columns: cut, said on standard error, exit 0.
+r = run("--banner", "TEST.TDF", "A" * 20, "wide.ans")
+check(r.returncode == 0 and "cut at 80 columns" in r.stderr and r.stderr.count("\n") == 1,
+      "a wide banner is cut and says so: %d %r" % (r.returncode, r.stderr))
+
+# Failures: exit 1, one line on standard error, no output file.
+os.mkfifo(os.path.join(d, "pipe.tdf"))
+open(os.path.join(d, "junk.tdf"), "wb").write(b"not a font at all")
+for args in (["TEST.TDF:3", "A", "f1.ans"], ["pipe.tdf", "A", "f2.ans"], ["junk.tdf", "A", "f3.ans"],
+             ["missing.tdf", "A", "f4.ans"], ["TEST.TDF", "xyz", "f5.ans"]):
+    r = run("--banner", *args)
+    check(r.returncode == 1 and r.stderr.count("\n") == 1 and r.stderr.startswith("katro: "),
+          "%r fails with one line: %d %r" % (args, r.returncode, r.stderr))
+    check(not os.path.exists(os.path.join(d, args[2])), "%r leaves no output" % args)
+r = run("--banner", "pipe.tdf", "--list")
+check(r.returncode == 1 and "not an ordinary file" in r.stderr, "--list of a FIFO: %r" % r.stderr)
+print("banner e2e passed")
