@@ -5,6 +5,7 @@
 #include "core/editor.h"
 #include "core/pictures.h"
 #include "editor/edits.h"
+#include "editor/ice.h"
 #include "files/screenfile.h"
 #include "platform/console.h"
 #include "platform/wstack.h"
@@ -98,6 +99,7 @@ void top() {
     cputs("(1,1)");
     fsetnum = 0;
     printfset(1);
+    show_ice_mark();
     gotoxy(1, 2);
     textbackground(0);
     curfore = color[0];

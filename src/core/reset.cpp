@@ -4,6 +4,7 @@
 #include "color/colortab.h"
 #include "core/editor.h"
 #include "editor/drawing.h"
+#include "editor/ice.h"
 #include "editor/settings.h"
 #include "editor/state.h"
 #include "editor/undo.h"
@@ -21,4 +22,5 @@ void reset_all_state() {
     reset_block_state();
     reset_font_state();
     reset_ansifile_state();
+    reset_ice_state();
 }

@@ -6,9 +6,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
+#include "editor/ice.h"
 #include "editor/state.h"
 #include "files/screenfile.h"
+#include "platform/display.h"
 #include "platform/dosfs.h"
 #include "platform/wstack.h"
 
@@ -45,6 +48,16 @@ void tell_rows(int rows) {
     cprintf("This piece has %d rows; only the first %d are shown. Press a key.", rows, CANVAS_ROWS);
     hit_a_key();
     notice.close();
+}
+
+// A record for a drawing that had none: character data, ANSI, dated today.
+ansifmt::sauce new_sauce() {
+    ansifmt::sauce s;
+    std::time_t now = std::time(nullptr);
+    struct tm t {};
+    char date[16];
+    if (localtime_r(&now, &t) && std::strftime(date, sizeof date, "%Y%m%d", &t) == 8) s.date = date;
+    return s;
 }
 
 }  // namespace
@@ -101,6 +114,7 @@ int loadansifile2(const std::string& name) {
     puttext(1, 2, SCR_W, SCR_H, canvas);
     loaded_sauce = pic.record;
     if (pic.rows > CANVAS_ROWS) tell_rows(pic.rows);
+    set_ice_colours(pic.record && ansifmt::ice_colors(*pic.record));
     gotoxy(1, 2);
     return 0;
 }
@@ -108,14 +122,23 @@ int loadansifile2(const std::string& name) {
 bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot) {
     if (name.empty()) return false;
     auto cells = snapshot.first(std::min(snapshot.size(), CANVAS_BYTES));
-    const ansifmt::sauce* record = loaded_sauce ? &*loaded_sauce : nullptr;
-    if (!replace_file_atomically(name, ansifmt::ansi_file(cells, currcol - 1, record))) return false;
+    // The record carries the iCE mode: the loaded piece's with its flag set
+    // from the mode, or, for a drawing without one, a new record only when
+    // the mode is on, since nowhere else can say so.
+    std::optional<ansifmt::sauce> record = loaded_sauce;
+    if (!record && ice_mode()) record = new_sauce();
+    if (record) record->flags = static_cast<uint8_t>(ice_mode() ? record->flags | 1 : record->flags & ~1);
+    if (!replace_file_atomically(name, ansifmt::ansi_file(cells, currcol - 1, record ? &*record : nullptr)))
+        return false;
     changed = 0;
     return true;
 }
 
 const std::optional<ansifmt::sauce>& drawing_sauce() { return loaded_sauce; }
 
-void forget_sauce() { loaded_sauce.reset(); }
+void forget_sauce() {
+    loaded_sauce.reset();
+    set_ice_mode(false);
+}
 
 void reset_ansifile_state() { loaded_sauce.reset(); }

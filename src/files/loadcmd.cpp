@@ -5,6 +5,7 @@
 
 #include "color/colortab.h"
 #include "editor/charset.h"
+#include "editor/ice.h"
 #include "editor/state.h"
 #include "editor/settings.h"
 #include "files/screenfile.h"
@@ -66,6 +67,7 @@ void loaded() {
     refreshcolor();
     fsetnum = 0;
     printfset(1);
+    show_ice_mark();
     _setcursortype(1);
     insmode = 1;
 }

@@ -63,6 +63,8 @@ struct scripted_backend : console_backend {
         if (on_present) on_present();
     }
     [[noreturn]] void end_program(int status) override { throw program_ended{status}; }
+    bool bright = true;  // what bright_backgrounds answers
+    bool bright_backgrounds() const override { return bright; }
 };
 
 // Installs a fresh console and a scripted back end for the lifetime of the

@@ -2,8 +2,10 @@
 // for a piece longer than the canvas, and saving as ANSI with its SAUCE.
 #include "files/ansifile.h"
 
+#include "editor/ice.h"
 #include "files_fixture.h"
 #include "format/ansi.h"
+#include "platform/display.h"
 #include "platform/wstack.h"
 
 namespace {
@@ -14,7 +16,7 @@ std::span<const unsigned char> bytes_of(const std::string& s) {
 
 // A piece of `rows` rows, "row N" in a colour of its own on each, with a
 // SAUCE record when `title` is given.
-std::string piece(int rows, const std::string& title = {}) {
+std::string piece(int rows, const std::string& title = {}, uint8_t flags = 1) {
     std::string s;
     for (int r = 1; r <= rows; ++r) {
         s += "\x1b[" + std::to_string(30 + r % 8) + ";4" + std::to_string(r % 3) + "mrow " + std::to_string(r);
@@ -27,7 +29,7 @@ std::string piece(int rows, const std::string& title = {}) {
         rec.date = "19960704";
         rec.tinfo1 = 80;
         rec.tinfo2 = static_cast<uint16_t>(rows);
-        rec.flags = 1;
+        rec.flags = flags;
         rec.comments = {"made for the test"};
         s += ansifmt::sauce_bytes(rec);
     }
@@ -171,6 +173,70 @@ TEST_F(ansi_files, HangUpInTheNoticeSavesTheDrawingOnly) {
     std::string bytes = temp_dir::read("katro.save");
     EXPECT_NE(bytes.find("DRAWING"), std::string::npos);
     EXPECT_EQ(bytes.find("This piece"), std::string::npos);
+}
+
+TEST_F(ansi_files, TheSauceIceFlagSetsTheModeAndIsWrittenBack) {
+    struct {
+        const char* what;
+        std::string file;
+        bool ice;         // the mode once loaded
+        bool record;      // the saved file has a record
+    } cases[] = {
+        {"flag set", piece(3, "Ice", 1), true, true},
+        {"flag clear", piece(3, "Plain", 0), false, true},
+        {"other flags kept", piece(3, "Plain", 0x10), false, true},
+        {"no SAUCE", piece(3), false, false},
+    };
+    int n = 0;
+    for (auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        restart();
+        standard_table();
+        set_ice_mode(!k.ice);  // whatever came before, the piece decides
+        const std::string in = "in" + std::to_string(++n) + ".ans", saved_as = "out" + std::to_string(n) + ".ans";
+        temp_dir::write(in, k.file);
+        keys.press({key::alt_l});
+        keys.type(in + "\r");
+        keys.press({key::down, key::down, key::down, key::alt_s});
+        keys.type("yn" + saved_as + "\ra");
+        run_top();
+        EXPECT_EQ(ice_mode(), k.ice);
+        EXPECT_EQ(row_text(1, ICE_MARK_COL, 3), k.ice ? "iCE" : "   ");
+        std::string out = temp_dir::read(saved_as);
+        ansifmt::picture saved = ansifmt::read_ansi(bytes_of(out));
+        ASSERT_EQ(saved.record.has_value(), k.record);
+        if (k.record) {
+            EXPECT_EQ(ansifmt::ice_colors(*saved.record), k.ice);
+            ansifmt::picture original = ansifmt::read_ansi(bytes_of(k.file));
+            EXPECT_EQ(saved.record->flags & ~1, original.record->flags & ~1);
+            EXPECT_EQ(ansifmt::field_text(saved.record->title), ansifmt::field_text(original.record->title));
+        }
+    }
+}
+
+TEST_F(ansi_files, WithoutBrightBackgroundsTheIceModeSaysSoOnce) {
+    const std::string note = "No bright backgrounds on this terminal: iCE colours show as blink. Press a key.";
+    keys.bright = false;
+    temp_dir::write("ice.ans", piece(3, "Ice", 1));
+    keys.press({key::alt_l});
+    keys.type("ice.ans\r");
+    run_top();
+    EXPECT_EQ(row_text(24, 1, static_cast<int>(note.size())), note);
+    EXPECT_TRUE(ice_mode());
+
+    restart();
+    standard_table();
+    keys.bright = false;
+    keys.press({key::alt_l});
+    keys.type("ice.ans\rq");  // the key that ends the note is not typed
+    run_top();
+    EXPECT_EQ(row_text(24, 1, 5), "     ");
+    EXPECT_EQ(row_text(2, 1, 6), "row 1 ");
+    keys.press({key::alt_l});
+    keys.type("ice.ans\r");
+    run_top();
+    EXPECT_NE(row_text(24, 1, 20), note.substr(0, 20)) << "once a run";
+    EXPECT_EQ(cursor_y(), 2);
 }
 
 }  // namespace
