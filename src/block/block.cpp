@@ -9,6 +9,7 @@
 #include "editor/cursor.h"
 #include "editor/state.h"
 #include "font/font.h"
+#include "platform/display.h"
 #include "platform/wstack.h"
 
 namespace {
@@ -166,19 +167,25 @@ void block_edit() {
     currcol = y;
     block_prompt("MARK: Move to Lower-Right corner and press [SPACE]. [ESC] Aborts", LIGHTBLUE);
     gotoxy(x, y);
-    for (;;) {
-        currow = x;
-        currcol = y;
-        int k = read_key();
-        if (canvas_move(k, x, y)) {
-            gotoxy(x, y);
-            continue;
+    {
+        // The cells marked so far show inverted, on the screen only: the
+        // drawing never holds the mark.
+        mark_scope mark;
+        for (;;) {
+            mark.set(x0, y0, x, y);
+            currow = x;
+            currcol = y;
+            int k = read_key();
+            if (canvas_move(k, x, y)) {
+                gotoxy(x, y);
+                continue;
+            }
+            if (k == key::esc) {
+                canvas.close();
+                return;
+            }
+            if (k == ' ') break;
         }
-        if (k == key::esc) {
-            canvas.close();
-            return;
-        }
-        if (k == ' ') break;
     }
 
     // The corners in either order make the same block.

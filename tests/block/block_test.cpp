@@ -1,6 +1,7 @@
 // The block command driven from the key loop: marking, the BLOCK menu, move,
 // copy with stamps, delete.
 #include "block_fixture.h"
+#include "platform/display.h"
 
 namespace {
 
@@ -117,6 +118,47 @@ TEST_F(block, MarkingStaysOnTheCanvasAndEscAborts) {
     screen want = start;
     blank(want, 1, 2, 80, 25);
     EXPECT_EQ(canvas_diff(want), "");
+}
+
+TEST_F(block, TheBlockBeingMarkedShowsOnTheScreenOnly) {
+    draw_pattern();
+    // What the terminal was last given to show, and what the screen held.
+    screen shown{}, held{};
+    bool mark_on = false;
+    keys.on_present = [&] {
+        shown = shown_cells();
+        held = screen_cells();
+        mark_on = screen_mark_on();
+    };
+    auto expect_marked = [&](int l, int t, int r, int b) {
+        EXPECT_EQ(canvas_diff(start), "") << "the cells never hold the mark";
+        for (int y = 2; y <= 25; ++y)
+            for (int x = 1; x <= 80; ++x) {
+                bool in = x >= l && x <= r && y >= t && y <= b;
+                int a = start[at(x, y) + 1];
+                ASSERT_EQ(shown[at(x, y)], start[at(x, y)]) << x << "," << y;
+                ASSERT_EQ(shown[at(x, y) + 1], in ? marked_attr(a, false) : a) << x << "," << y;
+                ASSERT_EQ(held[at(x, y) + 1], a) << x << "," << y;
+            }
+    };
+    walk(1, 2, 6, 5);
+    keys.press({key::alt_b, key::left, key::left, key::down, key::down});
+    run_top();
+    ASSERT_TRUE(mark_on);
+    expect_marked(4, 5, 6, 7);  // the corners in either order
+    EXPECT_EQ(screen_cells()[at(5, 6) + 1], start[at(5, 6) + 1]);
+
+    // Esc, or Space that ends the marking: the cells show as they are.
+    for (int end : {static_cast<int>(key::esc), static_cast<int>(' ')}) {
+        restart();
+        draw_pattern();
+        walk(1, 2, 6, 5);
+        keys.press({key::alt_b, key::left, key::down, end});
+        run_top();
+        EXPECT_FALSE(mark_on) << end;
+        EXPECT_EQ(canvas_diff(start), "");
+        for (int x = 1; x <= 80; ++x) ASSERT_EQ(shown[at(x, 6) + 1], start[at(x, 6) + 1]) << x;
+    }
 }
 
 TEST_F(block, AnyTwoCornersMakeTheSameBlock) {

@@ -6,6 +6,7 @@
 #include "support/hangup.h"
 #include "block_fixture.h"
 #include "files/screenfile.h"
+#include "platform/display.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -21,6 +22,16 @@ struct hangup : editor_test {
     temp_dir dir;
 };
 
+// Whether the marked block was showing when the line dropped.
+bool marked_at_drop = false;
+
+struct marking_hangup : hangup_backend {
+    int read_key() override {
+        if (keys.empty()) marked_at_drop = screen_mark_on();
+        return hangup_backend::read_key();
+    }
+};
+
 // Draws two rows from (1,2), runs `then`, and lets the line drop when the
 // keys run out. Returns the file the emergency save wrote.
 std::string drop_after(const std::vector<int>& then) {
@@ -28,7 +39,7 @@ std::string drop_after(const std::vector<int>& then) {
     console_reset();
     reset_all_state();
     standard_table();
-    hangup_backend b;
+    marking_hangup b;
     set_console_backend(&b);
     b.type("DRAWING");
     b.press({key::home, key::down});
@@ -60,6 +71,8 @@ TEST_F(hangup, InsideTheBlockCommandSavesTheDrawingBeforeIt) {
         std::vector<int> ks = {key::alt_b};
         ks.insert(ks.end(), c.keys.begin(), c.keys.end());
         EXPECT_EQ(drop_after(ks), drawing);
+        // While marking, the block shows inverted: the copy has none of it.
+        EXPECT_EQ(marked_at_drop, c.wait == std::string("marking"));
     }
 }
 
