@@ -22,7 +22,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: katro [--cp437] [--meta8] [--palette=dos|terminal] [FILE]\n"
+    "usage: katro [--cp437] [--meta8] [--palette=dos|terminal] [--no-mouse] [FILE]\n"
     "       katro --convert IN OUT\n"
     "       katro --banner FONT TEXT OUT | katro --banner FONT --list\n"
     "\n"
@@ -37,11 +37,14 @@ constexpr const char* USAGE =
     "\n"
     "  --cp437    write code page 437 bytes (for CP437 terminals), whatever the\n"
     "             locale says\n"
-    "  --meta8    the terminal sends Alt as the high bit of a byte\n"
+    "  --meta8    the terminal sends Alt as the high bit of a byte (in a UTF-8\n"
+    "             locale: as the character 128 + the key, U+00F8 for Alt-x, say)\n"
     "  --palette=dos|terminal\n"
     "             the 16 DOS colours as exact RGB values, or the terminal's own\n"
     "             16 colours (default: the Palette setting of KATRO.INI; without\n"
     "             one DOS when COLORTERM is truecolor or 24bit, else terminal)\n"
+    "  --no-mouse leave the mouse to the terminal (no clicks, drags or wheel);\n"
+    "             KATRO.INI's \"Mouse = No\" does the same\n"
     "  --convert  convert IN to OUT without opening the editor: IN is ANSI when\n"
     "             it ends in .ans, else heart code; OUT is .ans ANSI, .png a\n"
     "             picture, .asc or .txt ASCII, anything else heart code\n"
@@ -107,6 +110,8 @@ int parse(int argc, char** argv, options& o) {
                     std::fprintf(stderr, "katro: --palette takes dos or terminal\n");
                     return 2;
                 }
+            } else if (a == "--no-mouse") {
+                o.term.mouse = false;
             } else {
                 std::fprintf(stderr, "katro: unknown option %s\n%s", a.c_str(), USAGE);
                 return 2;
@@ -129,7 +134,10 @@ palette_mode pick_palette(palette_choice arg) {
 }
 
 int run(const options& o) {
-    auto term = term_open(o.term);
+    // The mouse is asked for once the settings are read.
+    term_options topt = o.term;
+    topt.mouse = false;
+    auto term = term_open(topt);
     if (!term) return 1;
     console_reset();
     set_console_backend(term.get());
@@ -137,6 +145,7 @@ int run(const options& o) {
 
     check_default_font();
     read_ini_junk();
+    term->set_mouse(o.term.mouse && use_mouse);
     read_color();
     read_heart();
     term->set_palette(pick_palette(o.palette));

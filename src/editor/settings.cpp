@@ -8,6 +8,7 @@ int show_intro = 0;
 std::string default_dir = "*.*";
 int outline_style = 0;
 std::string palette_setting;
+int use_mouse = 1;
 
 void read_ini_junk() {
     ini_ptr ini = open_ini(settings_file(), 0);
@@ -19,6 +20,9 @@ void read_ini_junk() {
     if (palette_setting.size() > 16) palette_setting.clear();
     int32_t style = ini_read_number(ini.get(), "KATRO", "Outline Style");
     outline_style = style >= 0 && style < tdffmt::OUTLINE_STYLES ? static_cast<int>(style) : 0;
+    // Absent or empty: the mouse is used.
+    std::string mouse = ini_read_string(ini.get(), "KATRO", "Mouse").value_or("");
+    use_mouse = mouse.empty() || ini_read_boolean(ini.get(), "KATRO", "Mouse");
     close_ini(ini);
 }
 
@@ -27,4 +31,5 @@ void reset_settings_state() {
     default_dir.clear();
     palette_setting.clear();
     outline_style = 0;
+    use_mouse = 1;
 }

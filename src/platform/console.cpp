@@ -20,6 +20,8 @@ struct console_state {
     int attr = 7;
     int shape = -1;                      // left as found until set
     int pending_scan = -1;               // second byte of an extended key
+    mouse_event mouse;                   // of the last key::mouse
+    paste_text paste;                    // of the last key::paste
 };
 
 console_state con;
@@ -216,6 +218,7 @@ int getch() {
     if (!backend) return 27;
     backend->present();
     int k = backend->read_key();
+    while (k == key::mouse || k == key::paste) k = backend->read_key();
     if (k >= KEY_EXT) {
         con.pending_scan = (k - KEY_EXT) & 0xFF;
         return 0;
@@ -232,8 +235,19 @@ int read_key() {
     if (!backend) return key::esc;
     backend->present();
     int k = backend->read_key();
+    if (k == key::mouse) {
+        con.mouse = backend->mouse();
+        return k;
+    }
+    if (k == key::paste) {
+        con.paste = backend->paste();
+        return k;
+    }
     return k >= KEY_EXT ? KEY_EXT + ((k - KEY_EXT) & 0xFF) : k & 0xFF;
 }
+
+const mouse_event& last_mouse() { return con.mouse; }
+const paste_text& last_paste() { return con.paste; }
 
 long long now_ms() { return backend ? backend->now_ms() : 0; }
 

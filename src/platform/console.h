@@ -42,6 +42,10 @@ struct console_backend {
     // Whether the terminal can show the eight bright colours as backgrounds
     // (iCE colours).
     virtual bool bright_backgrounds() const { return true; }
+    // The report of the key::mouse, and the text of the key::paste, that
+    // read_key returned last.
+    virtual mouse_event mouse() { return {}; }
+    virtual paste_text paste() { return {}; }
 };
 
 void set_console_backend(console_backend* b);
@@ -75,6 +79,9 @@ int getch();
 // extended key (see platform/keys.h). Mixes safely with getch(): a scan
 // code that getch() still holds comes back as its extended key.
 int read_key();
+// What the last key::mouse and key::paste that read_key() returned carried.
+const mouse_event& last_mouse();
+const paste_text& last_paste();
 int kbhit();
 void delay(int ms);
 // The back end's clock, in milliseconds (0 without a back end).

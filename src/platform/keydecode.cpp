@@ -146,13 +146,21 @@ int char_key(long cp, int bits) {
 
 struct step {
     std::size_t used = 0;  // 0: more bytes are needed
-    int key = -1;          // -1: nothing (swallowed)
+    int key = -1;          // -1: nothing (swallowed); key::mouse with m
     bool seq = false;      // a CSI / SS3 key sequence (Alt may prefix it)
     bool skip = false;     // overlong: the rest of the sequence follows
+    bool paste = false;    // a bracketed paste begins
+    mouse_event m;
 };
 
 step need_more() { return {}; }
-step gives(std::size_t used, int key, bool seq = false) { return {used, key, seq}; }
+step gives(std::size_t used, int key, bool seq = false) {
+    step s;
+    s.used = used;
+    s.key = key;
+    s.seq = seq;
+    return s;
+}
 
 struct params {
     std::vector<long> v;  // -1 for an empty parameter
@@ -186,6 +194,28 @@ params split(std::string_view s) {
 }
 
 constexpr std::size_t max_seq = 40;
+
+// An SGR mouse report: body is "b;x;y" (between CSI < and the final byte).
+// Anything else there, a zero coordinate, or a button number past 11 makes
+// it a report of nothing.
+step sgr_mouse(std::string_view body, bool release, std::size_t used) {
+    for (char c : body)
+        if (!((c >= '0' && c <= '9') || c == ';')) return gives(used, -1, true);
+    params p = split(body);
+    if (p.v.size() != 3 || p.at(0) < 0 || p.at(0) > 255 || p.at(1) < 1 || p.at(2) < 1)
+        return gives(used, -1, true);
+    int b = static_cast<int>(p.at(0));
+    if ((b & 64) && (b & 128)) return gives(used, -1, true);
+    step s = gives(used, key::mouse, true);
+    s.m.button = (b & 3) | (b & 64 ? 4 : 0) | (b & 128 ? 8 : 0);
+    s.m.act = release ? mouse_act::release : (b & 32) ? mouse_act::drag : mouse_act::press;
+    s.m.x = static_cast<int>(p.at(1));
+    s.m.y = static_cast<int>(p.at(2));
+    s.m.shift = b & 4;
+    s.m.alt = b & 8;
+    s.m.ctrl = b & 16;
+    return s;
+}
 
 // The key that a cursor or function-key final byte names, in CSI and SS3
 // sequences alike; -1 for any other byte.
@@ -234,7 +264,10 @@ step parse_csi(std::string_view b, bool at_end, int extra) {
         return gives(i, -1);  // a control byte cuts the sequence off
     }
     std::size_t used = i + 1;
-    if (priv) return gives(used, -1, true);
+    if (priv) {
+        if (b[2] == '<' && (b[i] == 'M' || b[i] == 'm')) return sgr_mouse(b.substr(3, i - 3), b[i] == 'm', used);
+        return gives(used, -1, true);
+    }
     // Intermediates other than rxvt's '$' make it a sequence no key sends.
     std::string_view body = b.substr(pstart, i - pstart);
     for (char c : body)
@@ -250,6 +283,11 @@ step parse_csi(std::string_view b, bool at_end, int extra) {
         if (fin == '@') bits |= CTRL | SHIFT;
         bits |= p.bits(1);
         if (p.at(0) == 27 && p.v.size() >= 3) return gives(used, char_key(p.at(2), bits), true);
+        if (fin == '~' && p.at(0) == 200 && p.v.size() == 1) {
+            step s = gives(used, -1, true);
+            s.paste = true;
+            return s;
+        }
         k = tilde_key(static_cast<int>(p.at(0)), bits);
         break;
     }
@@ -314,8 +352,18 @@ std::size_t utf8_len(unsigned char c) {
     return 0;
 }
 
+// How a UTF-8 character is taken: as itself, swallowed (it followed an Esc),
+// or with meta8 (U+0080 + a letter, digit or '=' is Alt of that key).
+enum class utf8_as { itself, swallowed, meta };
+
+// Alt + an ASCII letter, digit or '=', or -1 for any other byte.
+int meta_key(int c) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '=';
+    return ok ? alt_key(c) : -1;
+}
+
 // A UTF-8 character at the front of b.
-step parse_utf8(std::string_view b, bool at_end, bool alt) {
+step parse_utf8(std::string_view b, bool at_end, utf8_as as) {
     auto c0 = static_cast<unsigned char>(b[0]);
     std::size_t n = utf8_len(c0);
     if (n == 0) return gives(1, -1);
@@ -326,7 +374,11 @@ step parse_utf8(std::string_view b, bool at_end, bool alt) {
         if ((c & 0xC0) != 0x80) return gives(i, -1);
         cp = (cp << 6) | (c & 0x3F);
     }
-    if (alt) return gives(n, -1);
+    if (as == utf8_as::swallowed) return gives(n, -1);
+    if (as == utf8_as::meta && cp >= 0x80 && cp <= 0xFF) {
+        int k = meta_key(static_cast<int>(cp - 0x80));
+        if (k >= 0) return gives(n, k);
+    }
     return gives(n, unicode_cp437(cp));
 }
 
@@ -343,13 +395,17 @@ step parse(std::string_view b, bool at_end, const key_decoder_options& o) {
             if (b[2] == '[' || b[2] == 'O') {
                 step s = parse_seq(b.substr(1), at_end, ALT);
                 if (s.used == 0) return need_more();
-                if (s.seq) return gives(s.used + 1, s.key, true);
+                if (s.seq) {
+                    s.used += 1;
+                    s.paste = false;
+                    return s;
+                }
             }
             return gives(1, 27);
         }
         if (c1 >= 0x80) {
-            if (o.utf8 && !o.meta8) {
-                step s = parse_utf8(b.substr(1), at_end, true);
+            if (o.utf8) {
+                step s = parse_utf8(b.substr(1), at_end, utf8_as::swallowed);
                 if (s.used == 0) return need_more();
                 return gives(s.used + 1, -1);
             }
@@ -358,8 +414,8 @@ step parse(std::string_view b, bool at_end, const key_decoder_options& o) {
         return gives(2, alt_key(c1));
     }
     if (c0 >= 0x80) {
+        if (o.utf8) return parse_utf8(b, at_end, o.meta8 ? utf8_as::meta : utf8_as::itself);
         if (o.meta8) return gives(1, alt_key(c0 & 0x7F));
-        if (o.utf8) return parse_utf8(b, at_end, false);
         return gives(1, c0);
     }
     return gives(1, plain_key(c0));
@@ -404,6 +460,13 @@ int key_decoder::take_key() {
     if (keys_.empty()) return -1;
     int k = keys_.front();
     keys_.pop_front();
+    if (k == key::mouse && !mice_.empty()) {
+        mouse_ = mice_.front();
+        mice_.pop_front();
+    } else if (k == key::paste && !pastes_.empty()) {
+        paste_ = std::move(pastes_.front());
+        pastes_.pop_front();
+    }
     return k;
 }
 
@@ -411,11 +474,115 @@ void key_decoder::clear() {
     skipping_ = false;
     held_.clear();
     keys_.clear();
+    mice_.clear();
+    pastes_.clear();
+    pasting_ = false;
+    text_.clear();
+    text_size_ = 0;
+    marker_ = 0;
+    utf8_need_ = 0;
+}
+
+namespace {
+constexpr std::string_view paste_end = "\x1b[201~";
+}
+
+// Paste bytes up to and with the end marker; returns how many were used
+// (all of b when the paste goes on).
+std::size_t key_decoder::paste_bytes(std::string_view b) {
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        auto c = static_cast<unsigned char>(b[i]);
+        if (c == static_cast<unsigned char>(paste_end[marker_])) {
+            if (++marker_ == paste_end.size()) {
+                marker_ = 0;
+                end_paste();
+                return i + 1;
+            }
+            continue;
+        }
+        if (marker_ > 0) {
+            // Not the end after all: what matched is text (Esc included).
+            std::size_t m = marker_;
+            marker_ = 0;
+            for (std::size_t j = 0; j < m; ++j) paste_byte(static_cast<unsigned char>(paste_end[j]));
+            if (c == ESC) {
+                marker_ = 1;
+                continue;
+            }
+        }
+        paste_byte(c);
+    }
+    return b.size();
+}
+
+void key_decoder::paste_byte(unsigned char c) {
+    if (utf8_need_ > 0) {
+        if ((c & 0xC0) == 0x80) {
+            utf8_cp_ = (utf8_cp_ << 6) | (c & 0x3F);
+            if (--utf8_need_ == 0) paste_char(utf8_cp_);
+            return;
+        }
+        utf8_need_ = 0;
+        paste_char(0xFFFD);  // a broken character; c starts afresh
+    }
+    if (c >= 0x80 && opt_.utf8) {
+        std::size_t n = utf8_len(c);
+        if (n == 0) {
+            paste_char(0xFFFD);
+            return;
+        }
+        utf8_need_ = static_cast<int>(n) - 1;
+        utf8_cp_ = c & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+        return;
+    }
+    // Without UTF-8 a high byte is the code page 437 character itself.
+    paste_char(c >= 0x80 ? cp437_unicode(c) : c);
+}
+
+void key_decoder::paste_char(char32_t cp) {
+    if (cp == '\n' && after_cr_) {
+        after_cr_ = false;
+        return;
+    }
+    after_cr_ = cp == '\r';
+    if (text_size_ >= paste_max) return;
+    if (text_.empty()) text_.emplace_back();
+    if (cp == '\r' || cp == '\n') {
+        text_.emplace_back();
+        ++text_size_;
+        return;
+    }
+    if (cp == '\t') cp = ' ';
+    if (cp < 32 || cp == 127) return;
+    int b = cp < 128 ? static_cast<int>(cp) : unicode_cp437(cp);
+    if (b < 0) b = '?';
+    text_.back() += static_cast<char>(b);
+    ++text_size_;
+}
+
+// The paste is over (its end marker came, or the wait for it ran out).
+void key_decoder::end_paste() {
+    if (utf8_need_ > 0) paste_char(0xFFFD);
+    for (std::size_t j = 0; j < marker_; ++j) paste_char(static_cast<unsigned char>(paste_end[j]));
+    pasting_ = false;
+    marker_ = 0;
+    utf8_need_ = 0;
+    after_cr_ = false;
+    if (text_size_ > 0) {
+        keys_.push_back(key::paste);
+        pastes_.push_back(std::move(text_));
+    }
+    text_.clear();
+    text_size_ = 0;
 }
 
 void key_decoder::decode(bool at_end) {
     std::size_t pos = 0;
     while (pos < held_.size()) {
+        if (pasting_) {
+            pos += paste_bytes(std::string_view(held_).substr(pos));
+            continue;
+        }
         if (skipping_) {
             // The rest of an overlong sequence: up to and with its final byte.
             auto c = static_cast<unsigned char>(held_[pos]);
@@ -429,9 +596,16 @@ void key_decoder::decode(bool at_end) {
         }
         step s = parse(std::string_view(held_).substr(pos), at_end, opt_);
         if (s.used == 0) break;
-        if (s.key >= 0) keys_.push_back(s.key);
+        if (s.paste) {
+            pasting_ = true;
+            after_cr_ = false;
+        } else if (s.key >= 0) {
+            keys_.push_back(s.key);
+            if (s.key == key::mouse) mice_.push_back(s.m);
+        }
         skipping_ = s.skip;
         pos += s.used;
     }
     held_.erase(0, pos);
+    if (at_end && pasting_) end_paste();
 }

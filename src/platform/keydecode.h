@@ -9,10 +9,24 @@
 // 8-bit meta byte, and the kitty / modifyOtherKeys forms CSI cp;mod u and
 // CSI 27;mod;cp ~. An unknown or malformed sequence is swallowed whole.
 //
+// Mouse reports in the SGR encoding (CSI < b ; x ; y M, and m for a release)
+// become key::mouse with the report kept for mouse(). A bracketed paste
+// (CSI 200 ~ text CSI 201 ~) becomes one key::paste with its text kept for
+// paste(): the text is never decoded as keys.
+//
 // Bytes from 128 up: on a UTF-8 terminal they are UTF-8 and are decoded to
 // the code page 437 byte that shows the same glyph (a character with no such
 // byte, or broken UTF-8, is dropped); on a code page 437 terminal they are
 // the character bytes themselves; with meta8 on they are Alt + (byte - 128).
+// With both utf8 and meta8 the bytes are UTF-8 first: a character U+0080 +
+// an ASCII letter, digit or '=' is Alt of that key (U+00F8 is Alt-x), any
+// other character is itself; the first byte of a sequence is never a key.
+//
+// Pasted text is held as lines of code page 437 bytes: CR, LF and CR LF end
+// a line, a tab is a space, other control characters are dropped, and a
+// character with no code page 437 byte (or broken UTF-8) is '?'. At most
+// paste_max bytes are kept (a line end counts as one); the rest of a longer
+// paste is dropped.
 #pragma once
 
 #include <cstddef>
@@ -49,17 +63,44 @@ public:
     bool has_key() const { return !keys_.empty(); }
     // The next decoded key, or -1 when there is none.
     int take_key();
-    // Bytes are held that may begin a longer sequence: the caller should
-    // wait (escape_wait_ms) for more, then call time_passed().
-    bool holding() const { return !held_.empty(); }
+    // The report of the last key::mouse, and the text of the last key::paste,
+    // that take_key returned.
+    const mouse_event& mouse() const { return mouse_; }
+    const paste_text& paste() const { return paste_; }
+    // Bytes are held that may begin a longer sequence, or a paste has not
+    // ended: the caller should wait (wait_ms()) for more, then call
+    // time_passed(). A paste whose end never comes ends after that wait.
+    bool holding() const { return !held_.empty() || pasting_; }
+    int wait_ms() const { return pasting_ ? paste_wait_ms : escape_wait_ms; }
     void clear();
 
     static constexpr int escape_wait_ms = 35;
+    static constexpr int paste_wait_ms = 1000;
+    static constexpr std::size_t paste_max = 256 * 1024;
 
 private:
     void decode(bool at_end);
+    std::size_t paste_bytes(std::string_view b);
+    void paste_byte(unsigned char c);
+    void paste_char(char32_t cp);
+    void end_paste();
+
     key_decoder_options opt_;
     std::string held_;
     bool skipping_ = false;
     std::deque<int> keys_;
+    std::deque<mouse_event> mice_;     // one for each key::mouse in keys_
+    std::deque<paste_text> pastes_;    // one for each key::paste in keys_
+    mouse_event mouse_;
+    paste_text paste_;
+    // A paste being read: the text so far and its size, how much of the end
+    // marker was matched, the UTF-8 character being put together, and a CR
+    // just seen.
+    bool pasting_ = false;
+    paste_text text_;
+    std::size_t text_size_ = 0;
+    std::size_t marker_ = 0;
+    int utf8_need_ = 0;
+    char32_t utf8_cp_ = 0;
+    bool after_cr_ = false;
 };

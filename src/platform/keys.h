@@ -1,7 +1,15 @@
 // Key values: what read_key() returns. An ordinary key is its byte (0..255);
 // an extended key is KEY_EXT + its PC scan code. getch() hands an extended
 // key over as 0 and then the scan code.
+//
+// Two values stand for more than a key: key::mouse (a mouse report, read with
+// last_mouse()) and key::paste (text the terminal pasted, read with
+// last_paste()). Both count as extended keys, so a loop that skips extended
+// keys skips them too; getch() never returns them.
 #pragma once
+
+#include <string>
+#include <vector>
 
 constexpr int KEY_EXT = 0x100;
 
@@ -35,4 +43,26 @@ constexpr int home = ext(0x47), up = ext(0x48), pgup = ext(0x49), left = ext(0x4
 
 // Ordinary keys with names
 constexpr int enter = 13, esc = 27, backspace = 8, tab = 9, ctrl_enter = 10, ctrl_p = 16;
+
+// A mouse report and a paste (see above).
+constexpr int mouse = KEY_EXT + 0x100, paste = KEY_EXT + 0x101;
 }  // namespace key
+
+// A mouse report as the terminal sent it (SGR encoding). Each report carries
+// its own button and modifiers: nothing is remembered between reports.
+enum class mouse_act { press, drag, release };
+struct mouse_event {
+    static constexpr int left = 0, middle = 1, right = 2, none = 3, wheel_up = 4, wheel_down = 5;
+    int button = none;  // 0..2, none (motion with no button), 4..7 the wheel, 8..11 more buttons
+    mouse_act act = mouse_act::press;
+    int x = 0, y = 0;   // the cell, 1-based whole-screen coordinates (may lie off the screen)
+    bool shift = false, alt = false, ctrl = false;
+
+    bool wheel() const { return button >= 4 && button <= 7; }
+    bool on_screen() const { return x >= 1 && x <= 80 && y >= 1 && y <= 25; }
+    bool operator==(const mouse_event&) const = default;
+};
+
+// Pasted text: its lines, each as code page 437 bytes. A line end lies
+// between two lines (so "a" followed by a line end is {"a", ""}).
+using paste_text = std::vector<std::string>;

@@ -38,12 +38,50 @@ struct scripted_backend : console_backend {
         return *this;
     }
 
+    // A mouse report (see mouse_event) and a paste, queued with the keys.
+    std::deque<mouse_event> mice;
+    std::deque<paste_text> pastes;
+    mouse_event last_mouse;
+    paste_text last_paste;
+    scripted_backend& mouse(mouse_act act, int button, int x, int y) {
+        mouse_event m;
+        m.act = act;
+        m.button = button;
+        m.x = x;
+        m.y = y;
+        return mouse(m);
+    }
+    scripted_backend& mouse(const mouse_event& m) {
+        keys.push_back(key::mouse);
+        mice.push_back(m);
+        return *this;
+    }
+    // A left press and release at one cell.
+    scripted_backend& click(int x, int y, int button = mouse_event::left) {
+        mouse(mouse_act::press, button, x, y);
+        return mouse(mouse_act::release, button, x, y);
+    }
+    scripted_backend& paste(paste_text text) {
+        keys.push_back(key::paste);
+        pastes.push_back(std::move(text));
+        return *this;
+    }
+
     int read_key() override {
         if (keys.empty()) throw script_end{};
         int k = keys.front();
         keys.pop_front();
+        if (k == key::mouse && !mice.empty()) {
+            last_mouse = mice.front();
+            mice.pop_front();
+        } else if (k == key::paste && !pastes.empty()) {
+            last_paste = std::move(pastes.front());
+            pastes.pop_front();
+        }
         return k;
     }
+    mouse_event mouse() override { return last_mouse; }
+    paste_text paste() override { return last_paste; }
     bool key_waiting() override { return !keys.empty(); }
     // Time is simulated: a delay moves the clock on at once. A wait for a key
     // that no script will ever press (a loop of kbhit and delay) ends the

@@ -1,6 +1,7 @@
 // The terminal back end: raw mode, the alternate screen, signals and
 // the restore on every way out, the size check, key input.
 #include "platform/term.h"
+#include "platform/terminfo.h"
 
 #include "platform/display.h"
 
@@ -27,10 +28,11 @@ namespace {
 volatile sig_atomic_t quit_signal = 0;  // SIGTERM, SIGHUP, SIGINT or SIGQUIT arrived
 volatile sig_atomic_t resized = 0;      // SIGWINCH arrived
 volatile sig_atomic_t active = 0;       // the terminal is taken over
+volatile sig_atomic_t continued = 0;    // taken over again after a stop
 int wake_pipe[2] = {-1, -1};            // a handler writes here to end a wait
 int tty_in = 0, tty_out = 1;
 struct termios saved_mode;
-char leave_seq[64];
+char leave_seq[160];
 std::size_t leave_len = 0;
 
 constexpr int quit_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
@@ -111,6 +113,7 @@ void on_tstp(int) {
         struct termios raw = raw_mode(saved_mode);
         tcsetattr(tty_in, TCSADRAIN, &raw);
         active = 1;
+        continued = 1;
         resized = 1;  // redraw whole, starting with the alternate screen
         wake();
     }
@@ -139,7 +142,24 @@ bool locale_is_utf8() {
     return u;
 }
 
+bool starts(const char* s, const char* prefix) { return std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
+
 }  // namespace
+
+bool xterm_like(const char* term) {
+    if (!term || !*term) return false;
+    for (const char* p : {"xterm", "tmux", "screen", "rxvt"})
+        if (starts(term, p)) return true;
+    return terminfo_has_mouse(term);
+}
+
+std::string modes_on_bytes(bool mouse) {
+    std::string s = "\x1b[?1036;1039s\x1b[?1036h\x1b[?1039h\x1b[?2004h";
+    if (mouse) s += "\x1b[?1002h\x1b[?1006h";
+    return s;
+}
+
+std::string modes_off_bytes() { return "\x1b[?1006l\x1b[?1002l\x1b[?2004l\x1b[?1036;1039r"; }
 
 std::unique_ptr<term_backend> term_open(const term_options& o) {
     if (!isatty(0) || !isatty(1)) {
@@ -158,11 +178,25 @@ std::unique_ptr<term_backend> term_open(const term_options& o) {
 }
 
 term_backend::term_backend(const term_options& o, render_caps caps)
-    : renderer_(caps), decoder_(key_decoder_options{caps.utf8, o.meta8}) {}
+    : renderer_(caps), decoder_(key_decoder_options{caps.utf8, o.meta8}),
+      xterm_(xterm_like(std::getenv("TERM"))), mouse_(o.mouse) {}
+
+// Asks for the terminal's modes; never while the terminal is too small.
+void term_backend::modes_on() {
+    if (xterm_ && active && !small_) write_out(modes_on_bytes(mouse_));
+}
+
+void term_backend::set_mouse(bool on) {
+    if (on == mouse_) return;
+    mouse_ = on;
+    if (xterm_ && active && !small_) write_out(on ? "\x1b[?1002h\x1b[?1006h" : "\x1b[?1006l\x1b[?1002l");
+}
 
 void term_backend::start() {
     if (tcgetattr(tty_in, &saved_mode) != 0) std::memset(&saved_mode, 0, sizeof saved_mode);
-    std::string leave = renderer_.leave_bytes();
+    // Given back on every way out, signal handlers included: the modes off
+    // first, so that no report follows, then the screen.
+    std::string leave = (xterm_ ? modes_off_bytes() : std::string()) + renderer_.leave_bytes();
     leave_len = std::min(leave.size(), sizeof leave_seq);
     std::memcpy(leave_seq, leave.data(), leave_len);
     if (wake_pipe[0] < 0 && pipe(wake_pipe) == 0) {
@@ -195,6 +229,7 @@ void term_backend::start() {
     write_out(renderer_.enter_bytes());
     full_ = true;
     check_size();
+    modes_on();
 }
 
 term_backend::~term_backend() { restore(); }
@@ -254,9 +289,14 @@ void term_backend::poll_signals() {
     if (quit_signal) quit_on_signal(quit_signal);
     if (resized) {
         resized = 0;
+        bool was_small = small_;
         if (active) write_out(renderer_.enter_bytes());
         full_ = true;
         check_size();
+        // After a stop (the modes were given back) or the end of the
+        // too-small wait: asked for again. Asking twice does no harm.
+        if (!small_ && (was_small || continued)) modes_on();
+        continued = 0;
         if (!small_) present();
     }
 }
@@ -271,6 +311,7 @@ void term_backend::check_size() {
         rows_ = SCR_H;
     }
     bool small = cols_ < SCR_W || rows_ < SCR_H;
+    if (small && !small_ && xterm_ && active) write_out(modes_off_bytes());  // no reports while waiting
     if (small) {
         char msg[160];
         std::snprintf(msg, sizeof msg,
@@ -325,7 +366,7 @@ int term_backend::read_key() {
         }
         if (decoder_.has_key()) return decoder_.take_key();
         if (decoder_.holding()) {
-            long long until = monotonic_ms() + key_decoder::escape_wait_ms;
+            long long until = monotonic_ms() + decoder_.wait_ms();
             bool got = false;
             while (!got) {
                 long long left = until - monotonic_ms();

@@ -20,7 +20,18 @@
 struct term_options {
     bool cp437 = false;  // write code page 437 bytes whatever the locale says
     bool meta8 = false;  // the terminal sends Alt as the high bit of a byte
+    bool mouse = true;   // ask an xterm-like terminal to report the mouse
 };
+
+// Whether TERM names a terminal that knows xterm's private modes: xterm*,
+// tmux*, screen*, rxvt*, or one whose terminfo entry has kmous. Only such a
+// terminal is asked for Esc-prefixed Alt keys (modes 1036 and 1039, saved
+// first and restored at the end), bracketed paste (2004) and mouse reports
+// (button-event tracking 1002 with the SGR encoding 1006).
+bool xterm_like(const char* term);
+// The bytes that switch those modes on (with or without the mouse) and off.
+std::string modes_on_bytes(bool mouse);
+std::string modes_off_bytes();
 
 class term_backend final : public console_backend {
 public:
@@ -52,6 +63,10 @@ public:
     void set_hangup_save(std::function<std::string()> save) { save_ = std::move(save); }
     // Gives the terminal back now (also done on every way out).
     void restore();
+    // Switches mouse reports on or off from now on (off on every way out
+    // whatever this says); without an xterm-like terminal there are none.
+    void set_mouse(bool on);
+    bool mouse_on() const { return xterm_ && mouse_; }
 
 private:
     friend std::unique_ptr<term_backend> term_open(const term_options&);
@@ -64,6 +79,7 @@ private:
     bool read_input(int timeout_ms);
     void write_out(const std::string& s);
     void show_final_screen();
+    void modes_on();
 
     term_renderer renderer_;
     key_decoder decoder_;
@@ -71,6 +87,8 @@ private:
     std::function<std::string()> save_;
     bool full_ = true;    // the next present draws everything
     bool small_ = false;  // the terminal is below 80 x 25
+    bool xterm_ = false;  // xterm_like(TERM)
+    bool mouse_ = true;   // mouse reports wanted
     int cols_ = SCR_W, rows_ = SCR_H;
 };
 

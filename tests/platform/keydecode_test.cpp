@@ -103,7 +103,8 @@ const std::vector<seq_case> cases = {
     // Unknown or malformed sequences are swallowed whole, never typed.
     {"xterm", esc("[99~") + "a", {'a'}},
     {"xterm", esc("[?1;2c") + "b", {'b'}},     // a device-attributes reply
-    {"xterm", esc("[<0;12;5M") + "c", {'c'}},  // a mouse report
+    {"xterm", esc("[<0;12M") + "c", {'c'}},    // a mouse report with no row
+    {"xterm", esc("[<0;12;5M"), {key::mouse}},  // a mouse report (its event: mouse_decode_test)
     {"xterm", esc("[1;5E") + esc("OE") + "d", {'d'}},
     {"xterm", esc("[[Z") + "e", {'e'}},
     {"xterm", esc("[12\x03"), {3}},          // a control byte cuts a sequence off
