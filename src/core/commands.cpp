@@ -12,10 +12,12 @@
 #include "core/pictures.h"
 #include "editor/cursor.h"
 #include "editor/edits.h"
+#include "editor/ice.h"
 #include "files/screenfile.h"
 #include "font/font.h"
 #include "menu/menu.h"
 #include "platform/console.h"
+#include "platform/display.h"
 #include "platform/keys.h"
 #include "platform/wstack.h"
 #include "saver/saver.h"
@@ -125,6 +127,12 @@ void block_command() {
     row1.close();
     gotoxy(currow, currcol);
 }
+// Alt-K: the blink bit as a bright background, or blinking.
+void toggle_ice() {
+    set_ice_colours(!ice_mode());
+    show_ice_mark();
+    gotoxy(currow, currcol);
+}
 void load_command() {
     loadfile();
     refresh_f2();
@@ -167,6 +175,8 @@ const command table[] = {
     {"set-11-15", "Alt-1-5", "choose character set 11 to 15",
      [](int k) { choose_set(10 + (k - key::alt_digit(1))); }, false, key::alt_digit(1), key::alt_digit(5)},
     {"insert-mode", "Ins", "overwrite or insert typing", [](int) { toggle_insert(); }, false, key::ins, key::ins},
+    {"ice-colours", "Alt-K", "iCE colours: blink as bright backgrounds, on or off", [](int) { toggle_ice(); }, false,
+     key::alt_k, key::alt_k},
     {"delete", "Del", "delete the character under the cursor", [](int) { delete_cell(currow, currcol); }, true,
      key::del, key::del},
     {"next-color", "Ctrl-Up", "next colour on black", [](int) { step_color(+1); }, false, key::ctrl_up,

@@ -179,13 +179,19 @@ TEST_F(ansi_files, TheSauceIceFlagSetsTheModeAndIsWrittenBack) {
     struct {
         const char* what;
         std::string file;
-        bool ice;         // the mode once loaded
-        bool record;      // the saved file has a record
+        std::vector<int> then;  // keys after the load
+        bool ice;               // the mode before the save
+        bool record;            // the saved file has a record
     } cases[] = {
-        {"flag set", piece(3, "Ice", 1), true, true},
-        {"flag clear", piece(3, "Plain", 0), false, true},
-        {"other flags kept", piece(3, "Plain", 0x10), false, true},
-        {"no SAUCE", piece(3), false, false},
+        {"flag set", piece(3, "Ice", 1), {}, true, true},
+        {"flag clear", piece(3, "Plain", 0), {}, false, true},
+        {"other flags kept", piece(3, "Plain", 0x10), {}, false, true},
+        {"no SAUCE", piece(3), {}, false, false},
+        {"flag set, Alt-K", piece(3, "Ice", 1), {key::alt_k}, false, true},
+        {"flag clear, Alt-K", piece(3, "Plain", 0x10), {key::alt_k}, true, true},
+        {"no SAUCE, Alt-K", piece(3), {key::alt_k}, true, true},
+        {"no SAUCE, Alt-K twice", piece(3), {key::alt_k, key::alt_k}, false, false},
+        {"no SAUCE, the Toggles menu", piece(3), {key::esc, 't', 'c', key::esc, key::esc}, true, true},
     };
     int n = 0;
     for (auto& k : cases) {
@@ -197,6 +203,7 @@ TEST_F(ansi_files, TheSauceIceFlagSetsTheModeAndIsWrittenBack) {
         temp_dir::write(in, k.file);
         keys.press({key::alt_l});
         keys.type(in + "\r");
+        for (int key_value : k.then) keys.press(key_value);
         keys.press({key::down, key::down, key::down, key::alt_s});
         keys.type("yn" + saved_as + "\ra");
         run_top();
@@ -208,9 +215,14 @@ TEST_F(ansi_files, TheSauceIceFlagSetsTheModeAndIsWrittenBack) {
         if (k.record) {
             EXPECT_EQ(ansifmt::ice_colors(*saved.record), k.ice);
             ansifmt::picture original = ansifmt::read_ansi(bytes_of(k.file));
-            EXPECT_EQ(saved.record->flags & ~1, original.record->flags & ~1);
-            EXPECT_EQ(ansifmt::field_text(saved.record->title), ansifmt::field_text(original.record->title));
+            EXPECT_EQ(saved.record->flags & ~1, original.record ? original.record->flags & ~1 : 0);
+            EXPECT_EQ(ansifmt::field_text(saved.record->title),
+                      original.record ? ansifmt::field_text(original.record->title) : "");
+            EXPECT_EQ(saved.record->tinfo1, 80);
+            EXPECT_EQ(saved.record->tinfo2, 4);
         }
+        EXPECT_EQ(saved.rows, 4);
+        EXPECT_EQ(row_text(2, 1, 5), "row 1");
     }
 }
 

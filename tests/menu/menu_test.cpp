@@ -78,7 +78,7 @@ struct pd_case {
 TEST_F(menu, EachTitleHotKeyOpensItsPullDownInEitherCase) {
     const pd_case cases[] = {
         {'F', 2, 3, 20, 8, 0, "Load", 4, 16},           {'e', 15, 3, 31, 11, 1, "Clear screen", 17, 13},
-        {'T', 31, 3, 45, 5, 2, "Insert mode", 33, 13},  {'m', 48, 3, 69, 6, 3, "Substitution codes", 50, 20},
+        {'T', 31, 3, 45, 6, 2, "Insert mode", 33, 13},  {'m', 48, 3, 69, 6, 3, "Substitution codes", 50, 20},
         {'O', 60, 3, 76, 7, 4, "Toggle On/Off", 62, 15}, {'h', 64, 3, 78, 6, 5, "Help", 72, 13},
     };
     for (const pd_case& c : cases) {
