@@ -181,21 +181,16 @@ for name in ("junk.ans", "junk.msg"):
         check(r.returncode in (0, 1), "%s to %s ends cleanly (%d)" % (name, out, r.returncode))
         check(r.returncode == 1 or os.path.getsize(os.path.join(d, out)) > 0, name + " to " + out + ": a whole file")
 
-# ---- katro FILE.ans: a 30-row piece
+# ---- katro FILE.ans: a 30-row piece loads whole, no notice
 s = Session(katro, d, args=["piece.ans"])
 try:
-    s.wait_for("This piece has 30 rows; only the first 24 are shown. Press a key.")
-    orig = subprocess.run([katro, "--convert", "piece.ans", "rows.txt"], cwd=d).returncode
-    check(orig == 0, "rows as text")
-    rows = open(os.path.join(d, "rows.txt"), "rb").read().split(b"\r\n")
-    s.keys("q")
+    s.wait_for("(1,1)")
     s.settle()
     screen = s.rows()
-    check("This piece" not in s.capture(), "the notice goes with the key", s)
+    check("This piece" not in s.capture(), "no notice for a piece of 30 rows", s)
     check(screen[1].startswith("\u2591\u2592\u2593"), "row 1 of the piece on screen row 2", s)
     check(s.cell(1, 2)[1:] == (0, 0), "black on black in its first cell: %r" % (s.cell(1, 2),), s)
     check(s.cell(2, 2)[1:] == (4, 0), "red on black in its second: %r" % (s.cell(2, 2),), s)
-    check(s.cell(1, 25)[0] != "q", "the key is not typed", s)
     s.keys("M-x")
     s.wait_for("Exit KATRO?")
     s.keys("y")

@@ -11,6 +11,7 @@
 #include "core/editor.h"
 #include "core/pictures.h"
 #include "editor/cursor.h"
+#include "editor/drawing.h"
 #include "editor/edits.h"
 #include "editor/ice.h"
 #include "files/screenfile.h"
@@ -79,7 +80,11 @@ void shift_right(int x, int y) {
 
 void blank_left() {
     int x = currow, y = currcol;
-    if (x == 1 && y == 2) return;
+    if (x == 1 && y == 2) {
+        // The row above the view comes into it.
+        if (scroll_view(-1) == 0) return;
+        y = 3;
+    }
     if (x == 1) {
         gotoxy(80, y - 1);
         putch(' ');
@@ -93,7 +98,7 @@ void blank_left() {
 
 void move_cursor(int k) {
     int x = currow, y = currcol;
-    canvas_move(k, x, y);
+    if (!view_move(k, y)) canvas_move(k, x, y);
     gotoxy(x, y);
     // A move (even one the edge stops) starts a new font line, except Up on
     // the first canvas row.
@@ -149,10 +154,15 @@ const command table[] = {
     {"backspace", "Backspace", "blank the cell to the left; nothing shifts", [](int) { blank_left(); }, true,
      key::backspace, key::backspace},
     {"tab", "Tab", "type five spaces", [](int) {
-         if (!(currcol == 25 && currow + 5 > 80)) cputs("     ");
+         if (!(currcol == 25 && currow + 5 > 80) || rows_below()) cputs("     ");
      }, true, key::tab, key::tab},
     {"enter", "Enter", "cursor to the start of the next row", [](int) {
-         if (currcol < 25) gotoxy(1, currcol + 1);
+         if (currcol < 25) {
+             gotoxy(1, currcol + 1);
+         } else if (rows_below()) {
+             scroll_view(1);
+             gotoxy(1, 25);
+         }
      }, false, key::enter, key::enter},
     {"color-code", "Ctrl-P", "then a colour code: the colour to draw with", [](int) { ctrl_p(); }, false,
      key::ctrl_p, key::ctrl_p},
@@ -166,8 +176,14 @@ const command table[] = {
     {"right", "Right", "cursor right", move_cursor, false, key::right, key::right},
     {"home", "Home", "cursor to the first column", move_cursor, false, key::home, key::home},
     {"end", "End", "cursor to the last column", move_cursor, false, key::end, key::end},
-    {"top-row", "PgUp", "cursor to the first canvas row", move_cursor, false, key::pgup, key::pgup},
-    {"bottom-row", "PgDn", "cursor to the last canvas row", move_cursor, false, key::pgdn, key::pgdn},
+    {"top-row", "PgUp", "cursor to the first canvas row; there, a page up", move_cursor, false, key::pgup,
+     key::pgup},
+    {"bottom-row", "PgDn", "cursor to the last canvas row; there, a page down", move_cursor, false, key::pgdn,
+     key::pgdn},
+    {"first-row", "Ctrl-Home", "cursor to the drawing's first row", move_cursor, false, key::ctrl_home,
+     key::ctrl_home},
+    {"last-row", "Ctrl-End", "cursor to the drawing's last row", move_cursor, false, key::ctrl_end,
+     key::ctrl_end},
     {"set-char", "F1-F10", "type the characters of the current character set",
      [](int k) { type_set_char(k - key::fn(1)); }, true, key::fn(1), key::fn(10)},
     {"set-1-10", "Alt-F1-F10", "choose character set 1 to 10",

@@ -2,6 +2,8 @@
 // (core/commands.h) binds to them.
 #pragma once
 
+#include <string>
+
 #include "editor/charset.h"
 #include "editor/state.h"
 
@@ -15,10 +17,14 @@ int readkbchar();
 void inp_char(int scan);
 void inp_char2(int c);
 void printchar(int c);
+// Whether the drawing goes on below the view.
+bool rows_below();
 // The exit command (Alt-X).
 void exit_command();
 // Refreshes the position display on the status line after a key.
 void show_position();
+// The position item for the cursor in column x of drawing row `row` (1-based).
+std::string position_text(int x, int row);
 
 // The drawing-changed flag as the last ordinary key found it (the key loop
 // sets `changed` for every ordinary key before running its command): what

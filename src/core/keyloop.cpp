@@ -1,20 +1,31 @@
 // The key loop: reads each key and runs the command the command table binds
 // to it; the status line's position after every key; the exit command.
+#include <cstdio>
+#include <string>
+
 #include "color/colortab.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/pictures.h"
+#include "editor/drawing.h"
 #include "editor/edits.h"
 #include "editor/ice.h"
 #include "files/screenfile.h"
 #include "platform/console.h"
 #include "platform/wstack.h"
 
+bool rows_below() { return vtop() + VIEW_ROWS < dheight(); }
+
 void printchar(int c) {
     int x = wherex(), y = wherey();
     if (insmode == 0) movetext(x, y, 79, y, x + 1, y);
     putch(c);
     if (x == 80 && y < 25) gotoxy(1, y + 1);
+    // On the last row of the view the next drawing row scrolls into it.
+    else if (x == 80 && rows_below()) {
+        scroll_view(1);
+        gotoxy(1, 25);
+    }
 }
 
 int changed_at_key = 1;
@@ -46,6 +57,19 @@ int readkbchar() {
     return 1;
 }
 
+std::string position_text(int x, int row) {
+    char buf[32];
+    // Rows of up to two digits as they always were; longer ones are padded
+    // to column 8, and rows of four or more digits lose the brackets, so
+    // that the font mark in column 9 stays.
+    if (row < 100) std::snprintf(buf, sizeof buf, "(%d,%d) ", x, row);
+    else if (row < 1000) std::snprintf(buf, sizeof buf, "(%d,%d)", x, row);
+    else std::snprintf(buf, sizeof buf, "%d,%d", x, row);
+    std::string s = buf;
+    if (row >= 100 && s.size() < 8) s.resize(8, ' ');
+    return s;
+}
+
 void show_position() {
     currow = wherex();
     currcol = wherey();
@@ -53,7 +77,7 @@ void show_position() {
     gotoxy(1, 1);
     textcolor(LIGHTRED);
     textbackground(0);
-    cprintf("(%d,%d) ", currow, currcol - 1);
+    cputs(position_text(currow, vtop() + currcol - 1));
     restore_color();
     gotoxy(currow, currcol);
     setinsertkey();

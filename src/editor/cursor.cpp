@@ -1,5 +1,6 @@
 #include "editor/cursor.h"
 
+#include "editor/drawing.h"
 #include "platform/console.h"
 
 namespace {
@@ -29,4 +30,35 @@ bool canvas_move(int k, int& left, int& top, int& right, int& bottom) {
 bool canvas_move(int k, int& x, int& y) {
     int r = x, b = y;
     return canvas_move(k, x, y, r, b);
+}
+
+bool view_move(int k, int& y) {
+    const int below = dheight() - VIEW_ROWS - vtop();  // drawing rows under the view
+    switch (k) {
+    case key::ctrl_home:
+        set_vtop(0);
+        y = FIRST_ROW;
+        return true;
+    case key::ctrl_end:
+        set_vtop(dheight() - VIEW_ROWS);
+        y = LAST_ROW;
+        return true;
+    case key::down:
+        if (y != LAST_ROW || below <= 0) return false;
+        scroll_view(1);
+        return true;
+    case key::up:
+        if (y != FIRST_ROW || vtop() <= 0) return false;
+        scroll_view(-1);
+        return true;
+    case key::pgdn:
+        if (y != LAST_ROW || below <= 0) return false;
+        scroll_view(VIEW_ROWS);
+        return true;
+    case key::pgup:
+        if (y != FIRST_ROW || vtop() <= 0) return false;
+        scroll_view(-VIEW_ROWS);
+        return true;
+    default: return false;
+    }
 }

@@ -10,3 +10,11 @@
 bool canvas_move(int k, int& left, int& top, int& right, int& bottom);
 // The same for one cell.
 bool canvas_move(int k, int& x, int& y);
+
+// The moves at the edges of the view over a taller drawing, for the cursor
+// on screen row y: Down on the last canvas row and Up on the first scroll
+// the view one row when the drawing goes on; PgDn on the last row and PgUp
+// on the first move it a page (clamped); Ctrl-Home and Ctrl-End go to the
+// first and the last row of the drawing in any drawing. True when k was
+// taken here (y and the view updated); false leaves k to canvas_move.
+bool view_move(int k, int& y);

@@ -93,6 +93,51 @@ void set_vtop(int t) {
     push_view();
 }
 
+void replace_drawing(std::vector<drow_t> fresh) {
+    if (fresh.size() > static_cast<std::size_t>(DRAW_MAX)) fresh.resize(DRAW_MAX);
+    if (fresh.size() < static_cast<std::size_t>(DRAW_MIN)) fresh.resize(DRAW_MIN, blank_drow());
+    const std::size_t old = rows.size();
+    if (row_hook)
+        for (std::size_t r = 0; r < old; ++r)
+            if (r >= fresh.size() || rows[r] != fresh[r]) row_hook(static_cast<int>(r), rows[r]);
+    if (height_hook && fresh.size() != old) height_hook(static_cast<int>(old));
+    rows.swap(fresh);
+    fresh = std::vector<drow_t>();  // the old rows go now, not at the caller's end
+    top = 0;
+    push_view();
+}
+
+bool drow_has_art(const drow_t& row) {
+    for (std::size_t i = 0; i < row.size(); i += 2)
+        if ((row[i] != ' ' && row[i] != 0) || (row[i + 1] & 0x70) != 0) return true;
+    return false;
+}
+
+int art_rows_from(int from, int* last) {
+    int n = 0, at = -1;
+    for (int r = std::max(from, 0); r < dheight(); ++r)
+        if (drow_has_art(rows[static_cast<std::size_t>(r)])) {
+            ++n;
+            at = r;
+        }
+    if (last) *last = at;
+    return n;
+}
+
+std::vector<unsigned char> drawing_cells() {
+    pull_view();
+    std::vector<unsigned char> cells;
+    cells.reserve(rows.size() * DRAW_W * 2);
+    for (const drow_t& r : rows) cells.insert(cells.end(), r.begin(), r.end());
+    return cells;
+}
+
+int scroll_view(int n) {
+    int was = top;
+    set_vtop(top + n);
+    return top - was;
+}
+
 void set_drawing_hooks(drow_hook row, dheight_hook height) {
     row_hook = row;
     height_hook = height;

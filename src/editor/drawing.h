@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 constexpr int DRAW_W = 80;
 constexpr int DRAW_MIN = 24;     // rows in a new drawing, and the least
@@ -56,6 +57,27 @@ void set_vtop(int top);
 using drow_hook = void (*)(int r, const drow_t& old);
 using dheight_hook = void (*)(int old_h);
 void set_drawing_hooks(drow_hook row, dheight_hook height);
+
+// Replaces the whole drawing by `rows` (fewer than DRAW_MIN are filled up
+// with blank rows, more than DRAW_MAX cut), view at the top, and pushes the
+// view; the screen is not read. As for set_dheight, each stored row that
+// changes or is dropped goes to the row hook first, then the old height to
+// the height hook when it changes.
+void replace_drawing(std::vector<drow_t> rows);
+
+// Whether a row holds anything: a cell other than a space or a zero byte on
+// black.
+bool drow_has_art(const drow_t& row);
+// The 0-based drawing rows from..dheight()-1 that hold anything, as last
+// pulled: how many, and the last of them (-1 when none).
+int art_rows_from(int from, int* last = nullptr);
+
+// Pulls the view and gives the whole drawing as one grid: dheight() rows of
+// 80 cells, 2 bytes a cell.
+std::vector<unsigned char> drawing_cells();
+
+// Moves the view by n rows (clamped), as set_vtop. Returns the rows it moved.
+int scroll_view(int n);
 
 // A new drawing of DRAW_MIN blank rows, view at the top; the hooks stay.
 // The screen is not touched.

@@ -1,6 +1,7 @@
 #include "editor/edits.h"
 
 #include "color/colortab.h"
+#include "editor/drawing.h"
 #include "editor/state.h"
 #include "platform/console.h"
 
@@ -25,9 +26,35 @@ void toggle_insert() {
     restore_color();
 }
 
+namespace {
+
+// Alt-I and Alt-Y over a drawing taller than the view: the rows from the
+// cursor's row to the drawing's last move down (its last row drops off) or
+// up (its last row becomes the freed one).
+void drawing_row_edit(bool insert, int attr) {
+    pull_view();
+    const int at = vtop() + wherey() - VIEW_FIRST, last = dheight() - 1;
+    drow_t freed;
+    for (std::size_t i = 0; i < freed.size(); i += 2) {
+        freed[i] = ' ';
+        freed[i + 1] = static_cast<unsigned char>(attr);
+    }
+    if (insert) {
+        for (int r = last; r > at; --r) put_drow(r, get_drow(r - 1));
+        put_drow(at, freed);
+    } else {
+        for (int r = at; r < last; ++r) put_drow(r, get_drow(r + 1));
+        put_drow(last, freed);
+    }
+}
+
+}  // namespace
+
 void row_edit(bool insert) {
     textbackground(0);
-    if (insert)
+    if (dheight() > VIEW_ROWS && wherey() >= VIEW_FIRST)
+        drawing_row_edit(insert, gettextattr());
+    else if (insert)
         insline();
     else
         delline();

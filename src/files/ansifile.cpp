@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "editor/ice.h"
+#include "editor/drawing.h"
 #include "editor/state.h"
 #include "files/screenfile.h"
 #include "platform/display.h"
@@ -36,18 +37,6 @@ void open_failed(const std::string& name) {
     gotoxy(1, 24);
     delline();
     gotoxy(1, 2);
-}
-
-// Row 24 tells how long a piece is until a key is pressed; the canvas under
-// it is then as loaded.
-void tell_rows(int rows) {
-    window_scope notice(1, 24, SCR_W, 24);
-    gotoxy(1, 24);
-    textattr(LIGHTRED);
-    clreol();
-    cprintf("This piece has %d rows; only the first %d are shown. Press a key.", rows, CANVAS_ROWS);
-    hit_a_key();
-    notice.close();
 }
 
 // A record for a drawing that had none: character data, ANSI, dated today.
@@ -103,17 +92,25 @@ int loadansifile2(const std::string& name) {
         return 1;
     }
     ansifmt::picture pic = ansifmt::read_ansi(bytes);
-    std::vector<unsigned char> canvas(CANVAS_BYTES);
-    for (size_t i = 0; i < canvas.size(); i += 2) {
-        canvas[i] = ansifmt::BLANK_CHAR;
-        canvas[i + 1] = ansifmt::BLANK_ATTR;
+    bytes = std::vector<unsigned char>();
+    const int rows = std::clamp(pic.rows, DRAW_MIN, DRAW_MAX);
+    std::vector<drow_t> drawing(static_cast<std::size_t>(rows));
+    for (std::size_t r = 0; r < drawing.size(); ++r) {
+        drow_t& row = drawing[r];
+        for (std::size_t i = 0; i < row.size(); i += 2) {
+            row[i] = ansifmt::BLANK_CHAR;
+            row[i + 1] = ansifmt::BLANK_ATTR;
+        }
+        const std::size_t at = r * row.size();
+        if (at < pic.cells.size())
+            std::copy_n(pic.cells.begin() + static_cast<std::ptrdiff_t>(at), std::min(row.size(), pic.cells.size() - at),
+                        row.begin());
     }
-    std::copy_n(pic.cells.begin(), std::min(pic.cells.size(), canvas.size()), canvas.begin());
+    pic.cells = std::vector<unsigned char>();
     textattr(ansifmt::BLANK_ATTR);
     clrscr();
-    puttext(1, 2, SCR_W, SCR_H, canvas);
+    load_drawing(std::move(drawing), pic.rows_in_text);
     loaded_sauce = pic.record;
-    if (pic.rows > CANVAS_ROWS) tell_rows(pic.rows);
     set_ice_colours(pic.record && ansifmt::ice_colors(*pic.record));
     gotoxy(1, 2);
     return 0;
@@ -121,14 +118,13 @@ int loadansifile2(const std::string& name) {
 
 bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot) {
     if (name.empty()) return false;
-    auto cells = snapshot.first(std::min(snapshot.size(), CANVAS_BYTES));
     // The record carries the iCE mode: the loaded piece's with its flag set
     // from the mode, or, for a drawing without one, a new record only when
     // the mode is on, since nowhere else can say so.
     std::optional<ansifmt::sauce> record = loaded_sauce;
     if (!record && ice_mode()) record = new_sauce();
     if (record) record->flags = static_cast<uint8_t>(ice_mode() ? record->flags | 1 : record->flags & ~1);
-    if (!replace_file_atomically(name, ansifmt::ansi_file(cells, currcol - 1, record ? &*record : nullptr)))
+    if (!replace_file_atomically(name, ansifmt::ansi_file(snapshot, rows_to_save(), record ? &*record : nullptr)))
         return false;
     changed = 0;
     return true;

@@ -1,5 +1,5 @@
-// ANSI art files (.ANS) in the editor: loading the first 24 rows of a piece
-// onto the canvas and saving canvas rows as ANSI, keeping the SAUCE record a
+// ANSI art files (.ANS) in the editor: loading a piece as the drawing and
+// saving drawing rows as ANSI, keeping the SAUCE record a
 // loaded piece came with.
 #pragma once
 
@@ -16,13 +16,14 @@ bool is_ansi_name(const std::string& name);
 // The bytes of a whole ordinary file. False with the reason in `error`.
 bool read_whole_file(const std::string& name, std::vector<unsigned char>& bytes, std::string& error);
 
-// Clears the screen and shows the first 24 rows of an ANSI file on the
-// canvas; a longer piece is told on row 24 until a key is pressed. The
+// Clears the screen and makes an ANSI file the drawing (as many rows as the
+// piece has, at least DRAW_MIN; a piece longer than DRAW_MAX is cut there
+// and told on row 24 until a key is pressed), the view at its top. The
 // cursor ends at (1,2). 0 when shown, 1 when the file cannot be read (the
 // message on row 24, as for any file).
 int loadansifile2(const std::string& name);
 
-// Writes the first currcol - 1 rows of a canvas snapshot as an ANSI file,
+// Writes the first rows_to_save() rows of a drawing snapshot as an ANSI file,
 // with the SAUCE record of the loaded piece when it had one. True once the
 // file is completely replaced, and `changed` is cleared.
 bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot);

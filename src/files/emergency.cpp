@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "editor/drawing.h"
 #include "editor/state.h"
 #include "files/screenfile.h"
 #include "platform/dosfs.h"
@@ -59,9 +60,11 @@ std::vector<unsigned char> current_canvas() {
     return {under.begin() + row1, under.begin() + row1 + CANVAS_BYTES};
 }
 
+std::vector<unsigned char> current_drawing() { return drawing_cells(); }
+
 std::string emergency_file() {
     if (changed != 1) return {};
-    std::string bytes = heart_text(current_canvas(), CANVAS_ROWS);
+    std::string bytes = heart_text(current_drawing(), dheight());
     std::string name;
     if (!savefile.empty()) name = write_numbered(dos_path(savefile) + ".save", bytes);
     if (name.empty()) name = write_numbered("katro.save", bytes);

@@ -1,21 +1,22 @@
 // The heart-code and ASCII writers and the reader that types a file back
 // onto the screen.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cerrno>
 #include <vector>
 
 #include "color/colortab.h"
+#include "editor/drawing.h"
 #include "editor/state.h"
 #include "files/ansifile.h"
 #include "files/screenfile.h"
 #include "format/heart.h"
 #include "platform/dosfs.h"
+#include "platform/wstack.h"
 
 namespace {
 
-// The rows a writer saves: the cursor row recorded before the command, less
-// the status line.
-int rows_to_save() { return currcol - 1; }
 
 bool write_file(const std::string& name, const std::string& bytes) {
     if (name.empty()) return false;
@@ -90,6 +91,9 @@ private:
     bool done_ = false, failed_ = false;
 };
 
+// The colour the reader clears the canvas in.
+constexpr int CLEAR_ATTR = 15;
+
 // The length of a section-line piece the loader and the picker both count.
 constexpr size_t PIECE = 80;
 
@@ -108,11 +112,23 @@ void open_failed(const std::string& message) {
 
 // Types bytes as the console does with scrolling on, except that a move to
 // the next row from row 25 is held back until something is typed there: a
-// full canvas of 24 lines ends without scrolling its first line away.
+// full canvas of 24 lines ends without scrolling its first line away. Each
+// canvas row that scrolls away is kept as a drawing row; once the drawing is
+// full the rest of the text is only counted.
 class typist {
 public:
     void newline() {
+        if (full_) {
+            flush_count();
+            held_ = true;
+            x_ = 0;
+            return;
+        }
         flush();
+        if (full_) {
+            held_ = true;
+            return;
+        }
         if (wherey() < SCR_H) {
             putch(13);
             putch(10);
@@ -122,7 +138,19 @@ public:
         }
     }
     void type(int c) {
+        if (full_) {
+            flush_count();
+            if (++x_ == SCR_W) {
+                x_ = 0;
+                held_ = true;
+            }
+            return;
+        }
         flush();
+        if (full_) {
+            x_ = 1;
+            return;
+        }
         if (wherex() == SCR_W && wherey() == SCR_H) {
             int saved = _wscroll;
             _wscroll = 0;  // the character lands in (80,25); the cursor goes to column 1
@@ -134,50 +162,115 @@ public:
         }
     }
     // Bell and backspace never reach a new row.
-    void control(int c) { putch(c); }
-    void attr(int a) { textattr(a); }
-    bool col1() const { return wherex() == 1; }
+    void control(int c) {
+        if (!full_) putch(c);
+        else if (c == 8 && x_ > 0) --x_;
+    }
+    void attr(int a) {
+        if (!full_) textattr(a);
+    }
+    bool col1() const { return full_ ? x_ == 0 : wherex() == 1; }
+
+    // The drawing typed: the rows that scrolled away, then the canvas as it
+    // stood when the last of them went (or as it stands now).
+    std::vector<drow_t> rows() {
+        if (!full_) take_canvas(last_);
+        std::vector<drow_t> all = std::move(gone_);
+        all.insert(all.end(), last_.begin(), last_.end());
+        return all;
+    }
+    // The rows the text has, counted on past the ones kept.
+    int rows_seen() const { return static_cast<int>(gone_.size()) + VIEW_ROWS + extra_; }
 
 private:
-    void hold() {
-        held_ = true;
-        held_attr_ = gettextattr();
-    }
+    void hold() { held_ = true; }
     void flush() {
         if (!held_) return;
+        if (static_cast<int>(gone_.size()) + VIEW_ROWS >= DRAW_MAX) {
+            // No room for another row: the canvas holds the drawing's last.
+            take_canvas(last_);
+            full_ = true;
+            flush_count();
+            return;
+        }
         held_ = false;
+        drow_t row;
+        gettext(1, VIEW_FIRST, SCR_W, VIEW_FIRST, row);
+        gone_.push_back(row);
         int a = gettextattr();
-        textattr(held_attr_);  // the new row is blank in the colour of the moment it was reached
+        // The new row is blank in the colour the reader cleared the canvas
+        // in, as the rows above it were: a file loads as onto a canvas as
+        // tall as itself.
+        textattr(CLEAR_ATTR);
         putch(10);
         textattr(a);
     }
+    void flush_count() {
+        if (!held_) return;
+        held_ = false;
+        if (extra_ < INT32_MAX / 2) ++extra_;
+    }
+    void take_canvas(std::array<drow_t, VIEW_ROWS>& to) {
+        for (int i = 0; i < VIEW_ROWS; ++i) gettext(1, VIEW_FIRST + i, SCR_W, VIEW_FIRST + i, to[static_cast<std::size_t>(i)]);
+    }
     bool held_ = false;
-    int held_attr_ = 0;
+    std::vector<drow_t> gone_;
+    std::array<drow_t, VIEW_ROWS> last_{};
+    bool full_ = false;
+    int x_ = 0, extra_ = 0;
 };
 
+// The notice of a piece cut to the drawing's most rows.
+void notice_rows(long rows) {
+    window_scope notice(1, 24, SCR_W, 24);
+    gotoxy(1, 24);
+    textattr(LIGHTRED);
+    clreol();
+    cprintf("This piece has %ld rows; the first %d are loaded. Press a key.", rows, DRAW_MAX);
+    hit_a_key();
+    notice.close();
+}
+
 // The common reader. Returns 0 at the end of the file or of the section, 1
-// after a read error (the caller reports it).
+// after a read error (the caller reports it). The drawing becomes what was
+// read.
 int type_file(text_file& in, bool section) {
     int saved = _wscroll;
     _wscroll = 1;
-    textattr(15);
+    textattr(CLEAR_ATTR);
     clrscr();
     gotoxy(1, 2);
     typist out;
     heartfmt::type_text([&] { return in.get(); }, current_code_table(), out, section);
     _wscroll = saved;
-    return in.failed() ? 1 : 0;
+    if (in.failed()) return 1;
+    int x = wherex(), y = wherey();
+    load_drawing(out.rows(), out.rows_seen());
+    gotoxy(x, y);
+    return 0;
 }
 
 }  // namespace
 
+int rows_to_save() { return vtop() + currcol - 1; }
+
+void load_drawing(std::vector<drow_t> rows, long rows_seen) {
+    // The notice waits over the new drawing's first rows, while the drawing
+    // (what a dropped line saves) is still the old one.
+    if (rows_seen > DRAW_MAX) {
+        for (int i = 0; i < VIEW_ROWS && i < static_cast<int>(rows.size()); ++i)
+            puttext(1, VIEW_FIRST + i, SCR_W, VIEW_FIRST + i, rows[static_cast<std::size_t>(i)]);
+        notice_rows(rows_seen);
+    }
+    replace_drawing(std::move(rows));
+}
+
 std::string heart_text(std::span<const unsigned char> snapshot, int rows) {
-    return heartfmt::heart_text(snapshot.first(std::min(snapshot.size(), CANVAS_BYTES)), rows,
-                                current_code_table());
+    return heartfmt::heart_text(snapshot, rows, current_code_table());
 }
 
 std::string ascii_text(std::span<const unsigned char> snapshot, int rows) {
-    return heartfmt::ascii_text(snapshot.first(std::min(snapshot.size(), CANVAS_BYTES)), rows);
+    return heartfmt::ascii_text(snapshot, rows);
 }
 
 bool SaveToWwiv(const std::string& name, std::span<const unsigned char> snapshot) {

@@ -1,5 +1,6 @@
 // The save command: asks on the prompt rows how many lines, under which name
 // and in which format, writes the file and puts the screen back.
+#include "editor/drawing.h"
 #include "editor/state.h"
 #include "files/ansifile.h"
 #include "files/screenfile.h"
@@ -8,12 +9,24 @@
 
 namespace {
 constexpr int NAME_LEN = 78;
+
+// In the save question: the rows with art below the `rows` saved ones.
+void warn_unsaved_rows(int rows) {
+    int last = -1;
+    int n = art_rows_from(rows, &last);
+    if (n == 0) return;
+    textcolor(LIGHTRED);
+    cprintf("(%d %s with art below, %d-%d, %s not saved) ", n, n == 1 ? "row" : "rows", rows + 1, last + 1,
+            n == 1 ? "is" : "are");
+    textcolor(MAGENTA);
+}
 }  // namespace
 
 int savescrn() {
     // The canvas as it stands under any dialogue already open (the exit
     // command's question).
-    std::vector<unsigned char> canvas_snapshot = current_canvas();
+    std::vector<unsigned char> canvas_snapshot = current_drawing();
+    const int rows = rows_to_save();
     window_scope whole(1, 1, SCR_W, SCR_H);
 
     textcolor(MAGENTA);
@@ -21,9 +34,10 @@ int savescrn() {
     clear_prompt_rows();
     cputs("Save ");
     textcolor(WHITE);
-    cprintf("%d ", currcol - 1);
+    cprintf("%d ", rows);
     textcolor(MAGENTA);
     cputs("lines? ");
+    warn_unsaved_rows(rows);
     bool go = yn() == 1;
 
     std::string target;

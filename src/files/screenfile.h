@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/drawing.h"
 #include "platform/console.h"
 
 // A canvas snapshot: screen rows 2..25, 80 cells of 2 bytes a row.
@@ -23,7 +24,11 @@ constexpr std::size_t CANVAS_BYTES = static_cast<std::size_t>(CANVAS_ROWS) * SCR
 std::string heart_text(std::span<const unsigned char> snapshot, int rows);
 std::string ascii_text(std::span<const unsigned char> snapshot, int rows);
 
-// Writers: the first currcol - 1 rows of a canvas snapshot. The file is
+// The rows a save writes: down to the cursor's drawing row.
+int rows_to_save();
+
+// Writers: the first rows_to_save() rows of a drawing snapshot (80 cells of
+// 2 bytes a row, from the drawing's first row). The file is
 // replaced only once its new contents are completely written; true then, and
 // `changed` is cleared. False when it cannot be written (the old file, if
 // any, is left as it was).
@@ -31,7 +36,9 @@ bool SaveToWwiv(const std::string& name, std::span<const unsigned char> snapshot
 bool SaveToAscii(const std::string& name, std::span<const unsigned char> snapshot);
 
 // Readers: clear the screen and type the file (a whole file, or the text of
-// one section of a WWIV menu file) from (1,2). 0 when typed onto the screen,
+// one section of a WWIV menu file) from (1,2); what was typed, every row of
+// it (up to DRAW_MAX), becomes the drawing with the view at its top. 0 when
+// loaded,
 // 1 when the file cannot be opened or read (a message on row 24) or, for a
 // menu file, has no such section (nothing shown).
 int loadfile2(const std::string& name);
@@ -57,8 +64,16 @@ int loadwwivfile();
 // The canvas as it stands under every open window (any dialogue): rows
 // 2..25 of the screen with each window's saved contents put back.
 std::vector<unsigned char> current_canvas();
+// The whole drawing as it stands under every open window: the view pulled
+// in, every row of 80 cells, 2 bytes a cell.
+std::vector<unsigned char> current_drawing();
 
-// Writes the whole canvas to a new emergency file next to the current file
+// Makes `rows` the drawing, view at the top. When the piece had more rows
+// than a drawing holds (rows_seen > DRAW_MAX) row 24 tells so first, over
+// the new rows, until a key is pressed.
+void load_drawing(std::vector<drow_t> rows, long rows_seen);
+
+// Writes the whole drawing to a new emergency file next to the current file
 // when the drawing has unsaved changes (a dropped connection): savefile +
 // ".save", or "katro.save" without a current file; ".1", ".2" ... are added
 // while the name is taken, and no file is ever overwritten. When nothing can

@@ -8,6 +8,7 @@
 
 #include "color/colortab.h"
 #include "core/pictures.h"
+#include "editor/drawing.h"
 #include "editor/state.h"
 #include "files/screenfile.h"
 #include "platform/console.h"
@@ -181,6 +182,9 @@ void clrscrn2() {
         clrscr();
         puttext(1, 1, 80, 1, row1);
         whole.keep();
+        // The rows out of view are cleared as the screen's are.
+        for (int r = 0; r < dheight(); ++r)
+            if (r < vtop() || r >= vtop() + VIEW_ROWS) put_drow(r, blank_drow());
     } else {
         clrscr();
         whole.close();

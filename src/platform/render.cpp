@@ -82,8 +82,10 @@ render_caps caps_for_term(const char* term, bool utf8) {
         c.bright_bg = false;
     }
     // Every VT100-like terminal saves and restores the cursor with its
-    // colours; ANSI.SYS-style ones do not know ESC 7.
+    // colours and scrolls within a scroll region; ANSI.SYS-style ones know
+    // neither.
     c.decsc = !c.bold_bright;
+    c.scroll_region = !c.bold_bright;
     return c;
 }
 
@@ -354,6 +356,8 @@ std::string term_renderer::render_plain(std::span<const unsigned char> cells, in
             out += "\x1b[0m\x1b[2J";
         }
         known_ = true;
+    } else {
+        scroll_rows(out, cells);
     }
     draw_rows(out, cells, 1, SCR_H);
     return finish(std::move(out), cells, cx, cy, shape);
@@ -365,6 +369,7 @@ std::string term_renderer::render_saving(std::span<const unsigned char> cells, i
         status_changed = !looks_same(shown_[x - 1], want_at(cells, x, 1), bg_mask());
     if (!status_changed) return render_plain(cells, cx, cy, shape, false);
     std::string out;
+    scroll_rows(out, cells);
     draw_rows(out, cells, 2, SCR_H);
     if (shape != 0) move_to(out, std::clamp(cx, 1, SCR_W), std::clamp(cy, 1, SCR_H), cells);
     pos saved = cur_;
@@ -377,6 +382,81 @@ std::string term_renderer::render_saving(std::span<const unsigned char> cells, i
     cur_ = saved;
     attr_ = saved_attr;
     return finish(std::move(out), cells, cx, cy, shape);
+}
+
+// A row's cells as a key that is equal for rows that look the same (blanks
+// by their background only); -1 for a row with a cell not known.
+int64_t term_renderer::row_key(const int32_t* row) const {
+    const int bm = bg_mask();
+    uint64_t h = 1469598103934665603ULL;
+    for (int x = 0; x < SCR_W; ++x) {
+        int32_t v = row[x];
+        if (v < 0) return -1;
+        if (blank_glyph(v)) v = ' ' | (((v >> 8) & bm) << 8);
+        h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ULL;
+    }
+    return static_cast<int64_t>(h >> 1);
+}
+
+// The rows under the status line, when they show what the terminal has moved
+// up or down by some rows (the view over the drawing scrolled), are moved by
+// the terminal itself: a scroll region over them, line feeds at its bottom
+// or reverse index at its top. Only the rows that come in are drawn after
+// that. What the terminal shows is moved alike, so the cell by cell drawing
+// that follows mends anything the keys got wrong.
+void term_renderer::scroll_rows(std::string& out, std::span<const unsigned char> cells) {
+    if (!caps_.scroll_region || !known_) return;
+    constexpr int top = 2, bottom = SCR_H, n = bottom - top + 1;
+    std::array<int64_t, n> have{}, want{};
+    std::array<int32_t, SCR_W> row{};
+    for (int i = 0; i < n; ++i) {
+        have[static_cast<std::size_t>(i)] = row_key(&shown_[static_cast<std::size_t>((top + i - 1) * SCR_W)]);
+        for (int x = 1; x <= SCR_W; ++x) row[static_cast<std::size_t>(x - 1)] = want_at(cells, x, top + i);
+        want[static_cast<std::size_t>(i)] = row_key(row.data());
+    }
+    // k > 0: the rows moved up by k (want row i is shown row i + k).
+    auto matches = [&](int k) {
+        int m = 0;
+        for (int i = std::max(0, -k); i < n && i + k < n; ++i)
+            if (want[static_cast<std::size_t>(i)] >= 0 && want[static_cast<std::size_t>(i)] == have[static_cast<std::size_t>(i + k)]) ++m;
+        return m;
+    };
+    const int in_place = matches(0);
+    int best = 0, best_m = in_place + 1;  // a scroll costs about one row's moves
+    for (int d = 1; d < n; ++d)
+        for (int k : {d, -d})
+            if (int m = matches(k); m > best_m) {
+                best = k;
+                best_m = m;
+            }
+    if (best == 0) return;
+    out += "\x1b[";
+    add_num(out, top);
+    out += ';';
+    add_num(out, bottom);
+    out += 'r';
+    const int k = std::abs(best);
+    if (best > 0) {
+        out += "\x1b[";
+        add_num(out, bottom);
+        out += 'H';
+        out.append(static_cast<std::size_t>(k), '\n');
+    } else {
+        out += "\x1b[";
+        add_num(out, top);
+        out += 'H';
+        for (int i = 0; i < k; ++i) out += "\x1bM";
+    }
+    out += "\x1b[r";  // the whole screen again; the cursor goes home
+    cur_ = {1, 1};
+    auto at = [&](int y) { return shown_.begin() + static_cast<std::ptrdiff_t>((y - 1) * SCR_W); };
+    if (best > 0) {
+        std::copy(at(top + k), at(bottom + 1), at(top));
+        std::fill(at(bottom + 1 - k), at(bottom + 1), -1);
+    } else {
+        std::copy_backward(at(top), at(bottom + 1 - k), at(bottom + 1));
+        std::fill(at(top), at(top + k), -1);
+    }
 }
 
 int32_t term_renderer::want_at(std::span<const unsigned char> cells, int x, int y) {

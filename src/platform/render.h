@@ -19,6 +19,7 @@ struct render_caps {
     bool decscusr = true;      // cursor shapes with CSI n SP q
     bool decsc = false;        // ESC 7 / ESC 8 save and restore the cursor and colours
     bool bright_bg = true;     // bright backgrounds as SGR 100..107
+    bool scroll_region = false;  // DECSTBM (CSI t;b r), line feed and reverse index scroll within it
 };
 
 // How colours are written: the terminal's own 16 colours (SGR 30..37,
@@ -80,6 +81,8 @@ private:
     std::string render_plain(std::span<const unsigned char> cells, int x, int y, int shape, bool full);
     std::string render_saving(std::span<const unsigned char> cells, int x, int y, int shape);
     void draw_rows(std::string& out, std::span<const unsigned char> cells, int from, int to);
+    void scroll_rows(std::string& out, std::span<const unsigned char> cells);
+    int64_t row_key(const int32_t* row) const;
     std::string finish(std::string out, std::span<const unsigned char> cells, int x, int y, int shape);
     static int32_t want_at(std::span<const unsigned char> cells, int x, int y);
     void move_to(std::string& out, int x, int y, std::span<const unsigned char> cells);

@@ -1,7 +1,8 @@
-// ANSI art files in the editor: loading a piece onto the canvas, the notice
-// for a piece longer than the canvas, and saving as ANSI with its SAUCE.
+// ANSI art files in the editor: loading a piece as the drawing, the notice
+// for a piece longer than a drawing, and saving as ANSI with its SAUCE.
 #include "files/ansifile.h"
 
+#include "editor/drawing.h"
 #include "editor/ice.h"
 #include "files_fixture.h"
 #include "format/ansi.h"
@@ -36,27 +37,23 @@ std::string piece(int rows, const std::string& title = {}, uint8_t flags = 1) {
     return s;
 }
 
-const std::string NOTICE = "This piece has 30 rows; only the first 24 are shown. Press a key.";
-
 using ansi_files = files_test;
 
-TEST_F(ansi_files, LoadingALongPieceTellsItsRowsUntilAKey) {
+// The first n characters of drawing row r (0-based).
+std::string drow_text(int r, std::size_t n) {
+    const drow_t& d = get_drow(r);
+    std::string text;
+    for (std::size_t i = 0; i < n && i < DRAW_W; ++i) text += static_cast<char>(d[2 * i]);
+    return text;
+}
+
+TEST_F(ansi_files, ALongPieceLoadsWholeWithTheViewAtItsTop) {
     temp_dir::write("long.ans", piece(30, "Long"));
-    // Up to the wait: the notice on row 24, the piece above it.
     keys.press({key::alt_l});
     keys.type("long.ans\r");
     run_top();
-    EXPECT_EQ(row_text(24, 1, static_cast<int>(NOTICE.size())), NOTICE);
-    EXPECT_EQ(row_text(2, 1, 5), "row 1");
-    EXPECT_EQ(row_text(23, 1, 6), "row 22");
-
-    // The key that ends it is not typed; the canvas is as loaded, the
-    // cursor on its first cell, the current file the piece.
-    restart();
-    standard_table();
-    keys.press({key::alt_l});
-    keys.type("long.ans\rq");
-    run_top();
+    EXPECT_EQ(dheight(), 30);
+    EXPECT_EQ(vtop(), 0);
     for (int r = 1; r <= 24; ++r) {
         std::string want = "row " + std::to_string(r);
         EXPECT_EQ(row_text(r + 1, 1, static_cast<int>(want.size()) + 1), want + " ") << r;
@@ -65,11 +62,33 @@ TEST_F(ansi_files, LoadingALongPieceTellsItsRowsUntilAKey) {
         EXPECT_EQ(cell_attr(1, r + 1), ansi_to_pc[r % 8] | ansi_to_pc[r % 3] << 4) << r;
         EXPECT_EQ(cell_attr(10, r + 1), 7);
     }
+    // The rows below the view are the piece's too.
+    for (int r = 25; r <= 30; ++r) {
+        std::string want = "row " + std::to_string(r);
+        EXPECT_EQ(drow_text(r - 1, want.size()), want);
+    }
     EXPECT_EQ(cursor_x(), 1);
     EXPECT_EQ(cursor_y(), 2);
     EXPECT_EQ(savefile, "long.ans");
     ASSERT_TRUE(drawing_sauce());
     EXPECT_EQ(ansifmt::field_text(drawing_sauce()->title), "Long");
+}
+
+TEST_F(ansi_files, APieceLongerThanADrawingIsCutAndTold) {
+    temp_dir::write("huge.ans", piece(10002) + "\x1b[30000Hlast");
+    keys.press({key::alt_l});
+    keys.type("huge.ans\r");
+    run_top();
+    const std::string notice = "This piece has 30000 rows; the first 10000 are loaded. Press a key.";
+    EXPECT_EQ(row_text(24, 1, static_cast<int>(notice.size())), notice);
+    EXPECT_EQ(row_text(2, 1, 6), "row 1 ");
+    restart();
+    keys.press({key::alt_l});
+    keys.type("huge.ans\rq");
+    run_top();
+    EXPECT_EQ(dheight(), DRAW_MAX);
+    EXPECT_EQ(row_text(24, 1, 7), "row 23 ");
+    EXPECT_EQ(drow_text(DRAW_MAX - 1, 10), "row 10000 ");
 }
 
 TEST_F(ansi_files, AShortPieceFromTheCommandLineNeedsNoKey) {
@@ -95,7 +114,7 @@ TEST_F(ansi_files, AMissingPieceIsAnErrorLikeAnyFile) {
 TEST_F(ansi_files, SavedAsAnsiWithTheSauceOfTheLoadedPiece) {
     temp_dir::write("long.ans", piece(30, "Long"));
     keys.press({key::alt_l});
-    keys.type("long.ans\rq");
+    keys.type("long.ans\r");
     keys.press({key::pgdn, key::alt_s});
     keys.type("yn");             // 24 lines; not under the current name
     keys.type("out.ans\r");      // a new name
@@ -105,7 +124,7 @@ TEST_F(ansi_files, SavedAsAnsiWithTheSauceOfTheLoadedPiece) {
     restart();
     standard_table();
     keys.press({key::alt_l});
-    keys.type("long.ans\rq");
+    keys.type("long.ans\r");
     keys.press({key::pgdn, key::alt_s});
     keys.type("ynout.ans\ra");
     run_top();
@@ -129,7 +148,7 @@ TEST_F(ansi_files, ADrawingWithoutSauceGetsNone) {
     temp_dir::write("long.ans", piece(30, "Long"));
     temp_dir::write("pic.msg", "\x03" "4red\r\n");
     keys.press({key::alt_l});
-    keys.type("long.ans\rq");
+    keys.type("long.ans\r");
     keys.press({key::alt_l});
     keys.type("pic.msg\r");
     keys.press({key::down, key::alt_s});
@@ -158,7 +177,7 @@ struct hangup_backend : scripted_backend {
 };
 
 TEST_F(ansi_files, HangUpInTheNoticeSavesTheDrawingOnly) {
-    temp_dir::write("long.ans", piece(30, "Long"));
+    temp_dir::write("long.ans", piece(DRAW_MAX + 1, "Long"));
     hangup_backend b;
     set_console_backend(&b);
     b.type("DRAWING");

@@ -1,5 +1,6 @@
 // The reader: typing heart-code and ASCII files back onto the screen, and
 // the sections of WWIV menu files.
+#include "editor/drawing.h"
 #include "files_fixture.h"
 
 namespace {
@@ -102,19 +103,25 @@ TEST_F(reader, AFullCanvasOf24LinesDoesNotScroll) {
     }
 }
 
-TEST_F(reader, LongerFilesScrollAsTheConsoleDoes) {
+TEST_F(reader, LongerFilesLoadEveryLineAsADrawingRow) {
     std::string f;
     for (int k = 1; k <= 26; ++k) f += "\x03" + std::string(1, k == 25 ? '4' : '0') + "line " + std::to_string(k) + "\r\n";
     temp_dir::write("long.msg", f);
     ASSERT_EQ(loadfile2("long.msg"), 0);
     EXPECT_EQ(row(1, 7), "line 2 ");
+    // Every line is a drawing row, the view at the top.
+    EXPECT_EQ(dheight(), 26);
+    EXPECT_EQ(vtop(), 0);
+    EXPECT_EQ(row(2, 7), "line 1 ");
+    EXPECT_EQ(row(25, 8), "line 24 ");
+    set_vtop(dheight() - VIEW_ROWS);
     EXPECT_EQ(row(23, 8), "line 24 ");
     EXPECT_EQ(row(24, 8), "line 25 ");
     EXPECT_EQ(cell_attr(1, 24), 31);
     EXPECT_EQ(row(25, 8), "line 26 ");
-    // The row a line feed brought up is blank in the colour of that moment.
-    EXPECT_EQ(cell_attr(70, 24), 7);
-    EXPECT_EQ(cell_attr(70, 25), 31);
+    // The rows below the screen are blank in white, as the cleared canvas.
+    EXPECT_EQ(cell_attr(70, 24), 15);
+    EXPECT_EQ(cell_attr(70, 25), 15);
 }
 
 TEST_F(reader, WrapFromTheLastCellIsHeldUntilMoreText) {
@@ -123,6 +130,8 @@ TEST_F(reader, WrapFromTheLastCellIsHeldUntilMoreText) {
     f += std::string(80, 'a') + "b";
     temp_dir::write("wrap.txt", f);
     ASSERT_EQ(loadfile2("wrap.txt"), 0);
+    EXPECT_EQ(dheight(), 25);
+    set_vtop(1);
     EXPECT_EQ(row(24), std::string(80, 'a'));
     EXPECT_EQ(row(25, 2), "b ");
 }

@@ -74,6 +74,7 @@ const std::vector<seq_case> cases = {
     {"xterm", esc("[1;5C") + esc("[3;5~"), {X + 0x74, X + 0x93}},  // Ctrl-Right, Ctrl-Del
     {"xterm", esc("O5A") + esc("O3P"), {key::ctrl_up, key::alt_fn(1)}},  // old modifier form
     {"xterm", esc("[Z"), {X + 0x0F}},
+    {"xterm", esc("[1;5H") + esc("[1;5F"), {key::ctrl_home, key::ctrl_end}},  // first and last drawing row
     {"kitty", esc("[120;3u") + esc("[27;3;105~"), {key::alt_x, key::alt_i}},
     // Linux console.
     {"linux", esc("[[A") + esc("[[B") + esc("[[C") + esc("[[D") + esc("[[E"),

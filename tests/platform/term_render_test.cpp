@@ -75,14 +75,26 @@ struct emulator {
             line_feed();
         }
     }
+    int margin_top = 1, margin_bottom = SCR_H;  // the scroll region (DECSTBM)
     void line_feed() {
-        if (y < SCR_H) {
-            ++y;
+        if (y != margin_bottom) {
+            if (y < SCR_H) ++y;
             return;
         }
-        std::copy(scr.begin() + SCR_W, scr.end(), scr.begin());
-        std::fill(scr.end() - SCR_W, scr.end(), cell{' ', bce ? (attr & bgmask) | 7 : 7});
-        scrolled = true;
+        auto row = [&](int r) { return scr.begin() + (r - 1) * SCR_W; };
+        std::copy(row(margin_top + 1), row(margin_bottom + 1), row(margin_top));
+        std::fill(row(margin_bottom), row(margin_bottom + 1), cell{' ', bce ? (attr & bgmask) | 7 : 7});
+        // The whole screen scrolling is what a write into (80,25) does.
+        if (margin_top == 1 && margin_bottom == SCR_H) scrolled = true;
+    }
+    void reverse_index() {
+        if (y != margin_top) {
+            if (y > 1) --y;
+            return;
+        }
+        auto row = [&](int r) { return scr.begin() + (r - 1) * SCR_W; };
+        std::copy_backward(row(margin_top), row(margin_bottom), row(margin_bottom + 1));
+        std::fill(row(margin_top), row(margin_top + 1), cell{' ', bce ? (attr & bgmask) | 7 : 7});
     }
     void erase(int from, int to) {
         for (int i = from; i <= to; ++i) scr[(y - 1) * SCR_W + i - 1] = {' ', bce ? (attr & bgmask) | 7 : 7};
@@ -128,6 +140,11 @@ struct emulator {
                 if (s[i + 1] == '7') saved = {x, y, attr, true};
                 else if (saved.set) x = saved.x, y = saved.y, attr = saved.attr;
                 else ADD_FAILURE() << "ESC 8 without ESC 7";
+                i += 2;
+                continue;
+            }
+            if (c == 0x1b && i + 1 < s.size() && s[i + 1] == 'M') {
+                reverse_index();
                 i += 2;
                 continue;
             }
@@ -179,6 +196,12 @@ struct emulator {
                     case 'K': erase(x, SCR_W); break;
                     case 'X': erase(x, std::min(SCR_W, x + p(0, 1) - 1)); break;
                     case 'b': for (int n = p(0, 1); last >= 0 && n > 0; --n) write(last); break;
+                    case 'r':
+                        margin_top = p(0, 1);
+                        margin_bottom = p(1, SCR_H);
+                        EXPECT_LT(margin_top, margin_bottom);
+                        x = y = 1;
+                        break;
                     default: ADD_FAILURE() << "CSI final " << f;
                     }
                 }
@@ -276,6 +299,87 @@ TEST(term_render, random_frames_play_back_exactly) {
             if (HasFailure()) return;
         }
     }
+}
+
+// A busy row: every cell another character and colour, `seed` choosing.
+void busy_row(cells& c, int y, unsigned seed) {
+    std::mt19937 rng(seed);
+    for (int x = 1; x <= SCR_W; ++x) put(c, x, y, 33 + static_cast<int>(rng() % 90), static_cast<int>(rng() % 128));
+}
+
+// The rows under the status line moved up or down by k, new busy rows
+// coming in at the edge they leave open.
+void shift_rows(cells& c, int k, unsigned seed) {
+    auto row = [&](int y) { return c.begin() + (y - 1) * SCR_W * 2; };
+    if (k > 0) {
+        std::copy(row(2 + k), row(SCR_H + 1), row(2));
+        for (int y = SCR_H - k + 1; y <= SCR_H; ++y) busy_row(c, y, seed + static_cast<unsigned>(y));
+    } else {
+        std::copy_backward(row(2), row(SCR_H + 1 + k), row(SCR_H + 1));
+        for (int y = 2; y < 2 - k; ++y) busy_row(c, y, seed + static_cast<unsigned>(y));
+    }
+}
+
+TEST(term_render, scrolled_rows_are_moved_by_the_terminal) {
+    for (int capset = 0; capset < 16; ++capset) {
+        render_caps caps;
+        caps.utf8 = capset & 1;
+        caps.bce = capset & 2;
+        caps.rep = capset & 4;
+        caps.decsc = capset & 8;
+        caps.scroll_region = true;
+        SCOPED_TRACE("caps " + std::to_string(capset));
+        term_renderer r(caps);
+        emulator e(caps.utf8, caps.bce);
+        e.play(r.enter_bytes());
+        cells c = blank_screen();
+        for (int y = 1; y <= SCR_H; ++y) busy_row(c, y, static_cast<unsigned>(y));
+        std::string full = r.render(c, 1, 25, 1, true);
+        e.play(full);
+        std::mt19937 rng(static_cast<unsigned>(capset));
+        for (int frame = 0; frame < 60; ++frame) {
+            const int k = frame % 3 == 0 ? 1 : frame % 3 == 1 ? -1 : static_cast<int>(rng() % 47) - 23;
+            if (k == 0) continue;
+            shift_rows(c, k, static_cast<unsigned>(frame * 31));
+            // Now and then a key's own change in the same frame.
+            if (frame % 5 == 0) put(c, static_cast<int>(rng() % SCR_W) + 1, static_cast<int>(rng() % SCR_H) + 1, 'k', 0x1E);
+            std::string out = r.render(c, 1, k > 0 ? SCR_H : 2, 1, false);
+            e.play(out);
+            e.expect_shows(c, "frame");
+            EXPECT_EQ(e.margin_top, 1);
+            EXPECT_EQ(e.margin_bottom, SCR_H);
+            // One row in costs about one row, not the screen.
+            if (k == 1 || k == -1) {
+                cells one = blank_screen();
+                busy_row(one, 25, 99);
+                term_renderer lone(caps);
+                lone.render(blank_screen(), 1, 1, 1, true);
+                std::size_t row_cost = lone.render(one, 1, 25, 1, false).size();
+                EXPECT_LT(out.size(), row_cost + 64) << "frame " << frame << " scrolled by " << k;
+            }
+            if (HasFailure()) return;
+        }
+    }
+}
+
+TEST(term_render, without_scroll_regions_the_rows_are_drawn_again) {
+    render_caps caps;  // an ANSI.SYS-style terminal
+    caps.bold_bright = true;
+    caps.decscusr = false;
+    EXPECT_FALSE(caps_for_term("ansi", false).scroll_region);
+    EXPECT_TRUE(caps_for_term("xterm-256color", true).scroll_region);
+    term_renderer r(caps);
+    emulator e(false, false);
+    e.play(r.enter_bytes());
+    cells c = blank_screen();
+    for (int y = 1; y <= SCR_H; ++y) busy_row(c, y, static_cast<unsigned>(y));
+    e.play(r.render(c, 1, 25, 1, true), true);
+    shift_rows(c, 1, 7);
+    std::string out = r.render(c, 1, 25, 1, false);
+    e.play(out, true);
+    e.expect_shows(c, "repainted");
+    EXPECT_EQ(out.find(";25r"), std::string::npos);
+    EXPECT_EQ(out.find("\x1bM"), std::string::npos);
 }
 
 TEST(term_render, one_cell_writes_only_that_cell) {
