@@ -219,7 +219,7 @@ const command table[] = {
      key::alt_b, key::alt_b},
     {"clear", "Alt-C", "clear the screen", [](int) { clrscrn2(); }, true, key::alt_c, key::alt_c},
     {"codes", "Alt-M", "substitution codes", [](int) { metachoose(); }, true, key::alt_m, key::alt_m},
-    {"font-mode", "Alt-O", "font typing on or off", [](int) { refresh_f(); }, false, key::alt_o, key::alt_o},
+    {"font-mode", "Alt-O", "font typing on or off", [](int) { font_mode_key(); }, false, key::alt_o, key::alt_o},
     {"new-font", "Alt-N", "new font", [](int) { new_font(); }, false, key::alt_n, key::alt_n},
     {"choose-font", "Alt-F", "choose a font", [](int) { choose_font(); }, false, key::alt_f, key::alt_f},
     {"help", "Alt-Z", "help", [](int) { help_command(); }, false, key::alt_z, key::alt_z},

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
+#include <system_error>
+#include <utility>
 
 #include "color/colortab.h"
 #include "editor/state.h"
@@ -12,10 +15,13 @@
 
 #include "editor/paths.h"
 #include "platform/dosfs.h"
+#include "platform/printable.h"
 #include "platform/wkit.h"
 #include "platform/wstack.h"
 
 font_t thisfont;
+tdffmt::font thistdf;
+bool tdf_chosen = false;
 std::string fontfile;
 
 namespace {
@@ -24,12 +30,55 @@ constexpr int NAME_LEN = 78;
 
 // A failure on row 24 in light red, until a key is pressed; the caller's
 // window puts the screen back.
+// The row is cleared first, so nothing of a prompt stays beside it.
 void report(const std::string& message) {
     gotoxy(1, 24);
     textcolor(LIGHTRED);
     textbackground(BLACK);
+    clreol();
     cputs(message);
     hit_a_key();
+}
+
+// A message about a file that keeps to one row: a long name loses its
+// beginning.
+std::string fitted(const std::string& before, const std::string& name, const std::string& after) {
+    std::size_t room = SCR_W - before.size() - after.size();
+    std::string shown = name.size() <= room ? name : "..." + name.substr(name.size() - (room - 3));
+    return before + shown + after;
+}
+
+void report_and_back(window_scope& whole, const std::string& message) {
+    report(message);
+    whole.close();
+    gotoxy(currow, currcol);
+}
+
+// Whether the problem the reader found is in font `number` (from 0).
+bool about_font(const std::string& error, std::size_t number) {
+    std::string tag = "font " + std::to_string(number + 1);
+    return error.rfind(tag + ":", 0) == 0 || error.rfind(tag + " (", 0) == 0;
+}
+
+// The file a font is written to: the one named, except that a font found
+// among the installed samples is never written: then the user's copy in
+// $XDG_CONFIG_HOME/katro/, its directory created. Empty when there is no
+// user directory to write to.
+std::string font_write_file(const std::string& name, bool& redirected) {
+    namespace fs = std::filesystem;
+    redirected = false;
+    std::string share = installed_share_dir();
+    if (share.empty() || name.empty()) return name;
+    std::error_code ec;
+    fs::path dir = fs::weakly_canonical(fs::absolute(dos_path(name), ec).parent_path(), ec);
+    fs::path shared = fs::weakly_canonical(fs::path(share), ec);
+    if (ec || dir != shared) return name;
+    std::string user = user_config_dir();
+    if (user.empty()) return {};
+    fs::create_directories(user, ec);
+    if (ec) return {};
+    redirected = true;
+    return user + fs::path(name).filename().string();
 }
 
 bool read_whole(const std::string& name, std::string& bytes) {
@@ -84,33 +133,73 @@ bool is_tdf_name(const std::string& name) {
 }
 
 void read_font(const std::string& name) {
+    if (is_tdf_name(name)) {
+        read_tdf_font(name, 0);
+        return;
+    }
     window_scope whole(1, 1, SCR_W, SCR_H);
     std::string bytes;
     if (!read_whole(name, bytes)) {
-        report("Error Reading Font File " + name + "!");
-        whole.close();
-        gotoxy(currow, currcol);
+        report_and_back(whole, fitted("Error Reading Font File ", name, "!"));
         return;
     }
     fontfile = name;
+    tdf_chosen = false;
+    thistdf = tdffmt::font{};
     kfn_result r = kfn_parse(bytes);
     thisfont = std::move(r.font);
-    if (r.damaged) {
-        report("Font File " + name + " is damaged!");
-        whole.close();
-        gotoxy(currow, currcol);
-    }
+    if (r.damaged) report_and_back(whole, fitted("Font File ", name, " is damaged!"));
 }
 
-void write_font(const std::string& name) {
+bool read_tdf_font(const std::string& name, int number) {
     window_scope whole(1, 1, SCR_W, SCR_H);
-    if (name.empty() || !replace_file_atomically(name, kfn_bytes(thisfont))) {
-        report("Error Writing Font File!");
-        whole.close();
-        gotoxy(currow, currcol);
-        return;
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (!read_font_bytes(name, TDF_FILE_MAX, bytes, error)) {
+        report_and_back(whole, fitted("Error Reading Font File ", name, "!"));
+        return false;
     }
+    tdffmt::file f = tdffmt::read_tdf(bytes, number);
+    std::size_t n = static_cast<std::size_t>(number);
+    if (number < 0 || n >= f.fonts.size()) {
+        report_and_back(whole, fitted("Font File ", name, " holds no font!"));
+        return false;
+    }
+    thistdf = std::move(f.fonts[n]);
+    tdf_chosen = true;
     fontfile = name;
+    if (about_font(f.error, n)) report_and_back(whole, fitted("Font File ", name, " is damaged!"));
+    return true;
+}
+
+bool write_font(const std::string& name) {
+    window_scope whole(1, 1, SCR_W, SCR_H);
+    if (is_tdf_name(name)) {
+        report_and_back(whole, fitted("TheDraw Font ", name, " is read-only!"));
+        return false;
+    }
+    bool redirected = false;
+    std::string target = font_write_file(name, redirected);
+    // The user's copy starts from the font it stands for: the glyphs the
+    // current font lacks are taken from that file.
+    if (redirected && !exists(target)) {
+        std::string old;
+        if (read_whole(name, old)) {
+            kfn_result r = kfn_parse(old);
+            for (std::size_t n = 0; n < GLYPHS; ++n)
+                if (thisfont.glyph[n].empty() && !r.font.glyph[n].empty()) {
+                    thisfont.width[n] = r.font.width[n];
+                    thisfont.height[n] = r.font.height[n];
+                    thisfont.glyph[n] = std::move(r.font.glyph[n]);
+                }
+        }
+    }
+    if (target.empty() || !replace_file_atomically(target, kfn_bytes(thisfont))) {
+        report_and_back(whole, "Error Writing Font File!");
+        return false;
+    }
+    fontfile = target;
+    return true;
 }
 
 void free_font() {
@@ -121,14 +210,58 @@ void free_font() {
     }
 }
 
+namespace {
+
+// For a TheDraw file of several fonts, the font picked from the list of
+// their names: its number, or -1 on Esc. 0 for a file of one font (or one
+// that cannot be read: the reader then says why).
+int pick_tdf_font(const std::string& name) {
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (!read_font_bytes(name, TDF_FILE_MAX, bytes, error)) return 0;
+    tdffmt::file f = tdffmt::read_tdf(bytes, tdffmt::KEEP_NONE);
+    if (f.fonts.size() < 2) return 0;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < f.fonts.size(); ++i) {
+        const tdffmt::font& ft = f.fonts[i];
+        std::string shown = printable(ft.name);
+        shown.resize(tdffmt::NAME_BYTES, ' ');
+        names.push_back(shown + "  " + tdffmt::kind_name(ft.type));
+    }
+    return wpickstr(10, 10, 20, -1, 0, 3, 9, 31, names, 0);
+}
+
+}  // namespace
+
 void choose_font() {
     _setcursortype(0);
-    std::string name = wpickfile(10, 10, 20, 70, 0, 3, 9, 31, 1, "*.KFN");
-    if (_werrno != W_NOERROR || name.empty()) {
-        gotoxy(currow, currcol);
-        return;
+    std::string name;
+    std::string mask = "*.KFN;*.TDF";
+    int number = 0;
+    // Esc on the list of a file's fonts goes back to the files, in the
+    // folder of the file.
+    for (;;) {
+        std::vector<std::pair<std::string, std::string>> places;
+        if (std::string user = user_config_dir(); !user.empty()) places.emplace_back("[user fonts]", user);
+        if (std::string share = installed_share_dir(); !share.empty()) places.emplace_back("[installed fonts]", share);
+        name = wpickfile(10, 10, 20, 70, 0, 3, 9, 31, 1, mask, places);
+        if (_werrno != W_NOERROR || name.empty()) {
+            gotoxy(currow, currcol);
+            return;
+        }
+        if (!is_tdf_name(name)) break;
+        number = pick_tdf_font(name);
+        if (number >= 0) break;
+        mask = name.substr(0, name.rfind('/') + 1) + "*.KFN;*.TDF";
     }
-    read_font(name);
+    if (is_tdf_name(name)) {
+        if (!read_tdf_font(name, number)) {
+            gotoxy(currow, currcol);
+            return;
+        }
+    } else {
+        read_font(name);
+    }
     if (font_on == 1) fontline.clear();
     setinsertkey();
     gotoxy(currow, currcol);
@@ -150,9 +283,18 @@ void new_font() {
         gotoxy(currow, currcol);
         return;
     }
+    if (is_tdf_name(name)) {
+        // Nothing is emptied or written: a TheDraw font is only read.
+        report(fitted("TheDraw Font ", name, " is read-only!"));
+        whole.close();
+        gotoxy(currow, currcol);
+        return;
+    }
     free_font();
-    write_font(name);
-    read_font(name);
+    // The font written is read back (a copy in the user's directory when
+    // the name is an installed font's); after a failure the name as given.
+    if (write_font(name)) read_font(fontfile);
+    else read_font(name);
     whole.close();
     font_on = 0;
     refresh_f();
@@ -173,6 +315,9 @@ void check_default_font() {
 
 void reset_font_state() {
     thisfont = font_t{};
+    thistdf = tdffmt::font{};
+    tdf_chosen = false;
+    reset_fonttype_state();
     fontfile.clear();
     fontline.clear();
 }

@@ -5,6 +5,7 @@
 
 #include "block/block.h"
 #include "color/colortab.h"
+#include "editor/settings.h"
 #include "editor/state.h"
 #include "font/font.h"
 #include "platform/wstack.h"
@@ -15,15 +16,67 @@ namespace {
 
 constexpr int MARK_ATTR = LIGHTMAGENTA;
 
-void remember(char k) {
+// With a TheDraw font, the column each key of fontline was typed at (the
+// cursor may stop at the right edge, so a glyph's start is not found from
+// its width); kept beside fontline, key for key.
+std::string tdf_lefts;
+
+void remember(char k, int left = 0) {
     // A line longer than fontline keeps its last keys.
-    if (fontline.size() >= FONTLINE_MAX) fontline.erase(0, fontline.size() - FONTLINE_MAX + 1);
+    if (fontline.size() >= FONTLINE_MAX) {
+        std::size_t drop = fontline.size() - FONTLINE_MAX + 1;
+        fontline.erase(0, drop);
+        tdf_lefts.erase(0, std::min(drop, tdf_lefts.size()));
+    }
+    // fontline is emptied elsewhere too: a column not known is 0.
+    tdf_lefts.resize(fontline.size());
     fontline.push_back(k);
+    tdf_lefts.push_back(static_cast<char>(left));
+}
+
+// Backspace with a TheDraw font: the glyph (and its spacing) from where it
+// was typed to the cursor is cleared.
+void take_back_tdf(int x, int y) {
+    unsigned char k = static_cast<unsigned char>(fontline.back());
+    int left = 0;
+    if (tdf_lefts.size() == fontline.size()) left = static_cast<unsigned char>(tdf_lefts.back());
+    tdf_lefts.resize(fontline.size() - 1);
+    if (k == ' ') {
+        putch(8);
+    } else if (const tdffmt::glyph* g = tdffmt::glyph_for(thistdf, k)) {
+        if (left == 0) left = x - g->cols - thistdf.spacing;
+        left = std::clamp(left, 1, SCR_W);
+        int right = std::max(left, x - 1);
+        int bottom = std::min(SCR_H, y + g->rows - 1);
+        deleteblock(y, left, bottom, right);
+        gotoxy(left, y);
+    }
+    fontline = strip(fontline);
+}
+
+// Stamps a TheDraw glyph as a font glyph is stamped (not when it would
+// reach the last column or below the last row), then moves past it and the
+// font's spacing, to the last column at most.
+void stamp_tdf(int k, int x, int y) {
+    const tdffmt::glyph* g = tdffmt::glyph_for(thistdf, k);
+    if (!g) return;
+    int w = g->cols - 1, h = g->rows - 1;
+    if (x + w >= SCR_W || y + h > SCR_H) return;
+    // Block and outline fonts in the current colour.
+    unsigned char attr = static_cast<unsigned char>((curfore & 15) | ((curback & 15) << 4));
+    std::vector<unsigned char> cells = tdffmt::glyph_cells(thistdf, *g, attr, outline_style);
+    if (!puttext(x, y, x + w, y + h, cells)) return;
+    gotoxy(std::min(SCR_W, x + w + 1 + thistdf.spacing), y);
+    remember(static_cast<char>(k), x);
 }
 
 // Backspace: takes back the last key of the font line.
 void take_back(int x, int y) {
     if (fontline.empty()) return;
+    if (tdf_chosen) {
+        take_back_tdf(x, y);
+        return;
+    }
     unsigned char k = static_cast<unsigned char>(fontline.back());
     if (k == ' ') {
         putch(8);
@@ -43,6 +96,10 @@ void take_back(int x, int y) {
 
 // Stamps the glyph of key k at (x, y) when it is not empty and fits.
 void stamp(int k, int x, int y) {
+    if (tdf_chosen) {
+        stamp_tdf(k, x, y);
+        return;
+    }
     std::size_t n = static_cast<std::size_t>(k - FIRST_GLYPH_KEY);
     int w = thisfont.width[n], h = thisfont.height[n];
     if (w == 0 || h == 0) return;
@@ -90,14 +147,53 @@ void font(int c) {
     } else if (c == ' ') {
         if (x != SCR_W) {
             putch(' ');
-            remember(' ');
+            remember(' ', x);
         }
     } else if (c >= FIRST_GLYPH_KEY && c <= LAST_GLYPH_KEY) {
         stamp(c, x, y);
     }
 }
 
+void reset_fonttype_state() { tdf_lefts.clear(); }
+
+void font_mode_key() {
+    refresh_f();
+    if (font_on != 1 || font_has_glyphs()) return;
+    // Once each time font typing is turned on with nothing to type.
+    window_scope whole(1, 1, SCR_W, SCR_H);
+    textcolor(CYAN);
+    textbackground(BLACK);
+    clear_prompt_rows();
+    cputs("No font is chosen: Alt-F chooses one, Alt-N makes a new one.\r\n");
+    cputs("Press any key to continue...");
+    hit_a_key();
+    whole.close();
+    gotoxy(currow, currcol);
+    textcolor(curfore);
+    textbackground(curback);
+}
+
+bool font_has_glyphs() {
+    if (tdf_chosen) return thistdf.glyph_count > 0;
+    for (const auto& g : thisfont.glyph)
+        if (!g.empty()) return true;
+    return false;
+}
+
 void fontblock(int top, int left, int bottom, int right) {
+    if (tdf_chosen) {
+        // A TheDraw font is only read: nothing is captured or written.
+        window_scope prompt(1, 1, SCR_W, 1);
+        _setcursortype(0);
+        textattr(WHITE);
+        gotoxy(1, 1);
+        clreol();
+        piece("A TheDraw font is read-only: choose a .KFN font to capture a glyph.", LIGHTRED);
+        hit_a_key();
+        prompt.keep();
+        setinsertkey();
+        return;
+    }
     // A block marked from its lower-right corner is the same rectangle.
     if (bottom < top) std::swap(top, bottom);
     if (right < left) std::swap(left, right);

@@ -136,10 +136,51 @@ std::string parent_dir(const std::string& dir) {
     return dir.substr(0, slash);
 }
 
+bool less_nocase(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) < std::tolower(y);
+    });
+}
+
+// list_dir for patterns separated by ';': the directories once, then the
+// files of every pattern, sorted together.
+std::vector<dir_entry> list_patterns(const std::string& dir, const std::string& pat, bool& ok) {
+    if (pat.find(';') == std::string::npos) return list_dir(dir, pat, ok);
+    std::vector<dir_entry> dirs, files;
+    ok = false;
+    size_t from = 0;
+    bool first = true;
+    for (;;) {
+        size_t semi = pat.find(';', from);
+        std::string one = pat.substr(from, semi == std::string::npos ? std::string::npos : semi - from);
+        if (!one.empty()) {
+            bool one_ok = false;
+            for (auto& e : list_dir(dir, one, one_ok)) {
+                if (!e.is_dir) {
+                    bool seen = std::any_of(files.begin(), files.end(), [&](const dir_entry& f) { return f.name == e.name; });
+                    if (!seen) files.push_back(std::move(e));
+                } else if (first) {
+                    dirs.push_back(std::move(e));
+                }
+            }
+            if (one_ok) {
+                ok = true;
+                first = false;
+            }
+        }
+        if (semi == std::string::npos) break;
+        from = semi + 1;
+    }
+    std::stable_sort(files.begin(), files.end(), [](const dir_entry& a, const dir_entry& b) { return less_nocase(a.name, b.name); });
+    dirs.insert(dirs.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+    return dirs;
+}
+
 }  // namespace
 
 std::string wpickfile(int srow, int scol, int erow, int ecol, int btype, int bordattr,
-                      int winattr, int barattr, int title, const std::string& mask) {
+                      int winattr, int barattr, int title, const std::string& mask,
+                      const std::vector<std::pair<std::string, std::string>>& places) {
     if (!fits(srow, scol, erow, ecol)) {
         _werrno = W_INVCOORD;
         return {};
@@ -167,7 +208,7 @@ std::string wpickfile(int srow, int scol, int erow, int ecol, int btype, int bor
     std::string previous;   // the directory listed before this one
     for (;;) {
         bool ok = false;
-        std::vector<dir_entry> entries = list_dir(where, pat, ok);
+        std::vector<dir_entry> entries = list_patterns(where, pat, ok);
         if (!ok) {
             if (first_listing) {
                 _werrno = W_NODIR;
@@ -175,7 +216,7 @@ std::string wpickfile(int srow, int scol, int erow, int ecol, int btype, int bor
             }
             putch(7);  // cannot enter it: stay where we were
             if (where != previous) {
-                entries = list_dir(previous, pat, ok);
+                entries = list_patterns(previous, pat, ok);
                 if (ok) {
                     where = previous;
                     came_from.clear();
@@ -188,7 +229,14 @@ std::string wpickfile(int srow, int scol, int erow, int ecol, int btype, int bor
         }
         first_listing = false;
         std::vector<std::string> shown;
-        int sel = 0;
+        std::vector<std::string> place_dirs;  // the directory of each place shown, in front
+        for (const auto& [label, place] : places) {
+            std::string abs = absolute_dir(place);
+            if (abs == where || !is_dir(abs)) continue;
+            shown.push_back(label + " " + abs + "/");
+            place_dirs.push_back(abs);
+        }
+        int sel = static_cast<int>(place_dirs.size());
         for (const auto& e : entries) {
             if (e.is_dir && e.name == came_from) sel = static_cast<int>(shown.size());
             shown.push_back(e.is_dir ? e.name + "/" : e.name);
@@ -199,12 +247,17 @@ std::string wpickfile(int srow, int scol, int erow, int ecol, int btype, int bor
             _werrno = W_ESCPRESS;
             return {};
         }
-        const dir_entry& e = entries[static_cast<size_t>(i)];
+        previous = where;
+        if (static_cast<size_t>(i) < place_dirs.size()) {
+            came_from.clear();
+            where = place_dirs[static_cast<size_t>(i)];
+            continue;
+        }
+        const dir_entry& e = entries[static_cast<size_t>(i) - place_dirs.size()];
         if (!e.is_dir) {
             _werrno = W_NOERROR;
             return path_join(where, e.name);
         }
-        previous = where;
         if (e.name == "..") {
             size_t slash = where.rfind('/');
             came_from = slash == std::string::npos ? std::string() : where.substr(slash + 1);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The kit's error code, set by every operation: W_NOERROR after success.
@@ -30,8 +31,12 @@ constexpr int W_NOITEMS = 4;   // an empty pick list
 // starting directory cannot be listed (W_NODIR) or the window does not fit
 // (W_INVCOORD). The open callback of the original kit is never used and is
 // not offered.
+// Several patterns may be given separated by ';' ("*.KFN;*.TDF"). Each of
+// `places` (a label and a directory) is offered first in every listing, as
+// an entry that opens its directory; one that cannot be listed is left out.
 std::string wpickfile(int srow, int scol, int erow, int ecol, int btype, int bordattr,
-                      int winattr, int barattr, int title, const std::string& mask);
+                      int winattr, int barattr, int title, const std::string& mask,
+                      const std::vector<std::pair<std::string, std::string>>& places = {});
 
 // Pick list over `items`, `initial` selected first. An `ecol` of -1 fits the
 // right edge to the longest entry; the window also shrinks to the number of

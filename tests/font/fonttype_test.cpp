@@ -17,6 +17,7 @@ struct typing : font_test {
 };
 
 TEST_F(typing, AltOTogglesTheMarkAndPutsCursorAndColourBack) {
+    thisfont = sample_font();
     go(5, 6);
     keys.press(key::alt_o);
     run_top();
