@@ -9,6 +9,7 @@
 #include "color/colorcmd.h"
 #include "color/colortab.h"
 #include "core/editor.h"
+#include "core/mouse.h"
 #include "core/pictures.h"
 #include "editor/cursor.h"
 #include "editor/drawing.h"
@@ -106,7 +107,9 @@ void move_cursor(int k) {
 }
 
 void type_set_char(int n) {
-    printchar(set[static_cast<size_t>(fsetnum)][static_cast<size_t>(n)]);
+    int c = set[static_cast<size_t>(fsetnum)][static_cast<size_t>(n)];
+    printchar(c);
+    set_brush(c);  // the mouse draws with it
     changed = 1;
 }
 void choose_set(int n) {
@@ -225,6 +228,14 @@ const command table[] = {
     {"help", "Alt-Z", "help", [](int) { help_command(); }, false, key::alt_z, key::alt_z},
     {"saver", "Alt-=", "screen saver", [](int) { screen_saver(1); }, false, key::alt_eq, key::alt_eq},
     {"exit", "Alt-X", "exit", [](int) { exit_command(); }, false, key::alt_x, key::alt_x},
+    {"mouse", "Mouse", "clicks, drags and the wheel do what follows", mouse_command, true, key::mouse,
+     key::mouse},
+    {"mouse-click", "Left click", "cursor to the cell (row 1: nothing)", mouse_click, false},
+    {"mouse-brush", "Left drag", "draw the last F-key character (a block at first)", mouse_brush, true},
+    {"mouse-color", "Right click", "take the colour of the cell, as Alt-U", mouse_pick_color, false},
+    {"mouse-wheel", "Wheel", "scroll a tall drawing, else cursor three rows", mouse_wheel, false},
+    {"paste", "Paste", "typed at the cursor as text, never as commands", paste_command, true, key::paste,
+     key::paste},
     {"quit", nullptr, "end at once, unsaved changes to the emergency copy", [](int) { leavekatro(); }, false},
     {"about", nullptr, "the about page", [](int) { aboutscr(); }, false},
 };

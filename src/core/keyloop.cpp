@@ -6,6 +6,7 @@
 #include "color/colortab.h"
 #include "core/commands.h"
 #include "core/editor.h"
+#include "core/mouse.h"
 #include "core/pictures.h"
 #include "editor/drawing.h"
 #include "editor/edits.h"
@@ -35,6 +36,7 @@ void reset_keyloop_state() { changed_at_key = 1; }
 void inp_char2(int c) {
     currow = wherex();
     currcol = wherey();
+    end_stroke();
     changed_at_key = changed;
     changed = 1;
     // In font mode every ordinary key but Esc stamps a glyph.
@@ -47,6 +49,7 @@ void inp_char(int scan) {
     currow = wherex();
     currcol = wherey();
     int k = KEY_EXT + scan;
+    if (k != key::mouse) end_stroke();
     if (const command* cmd = command_for_key(k)) run_command(*cmd, k);
 }
 

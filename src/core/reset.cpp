@@ -3,6 +3,7 @@
 #include "color/colorcmd.h"
 #include "color/colortab.h"
 #include "core/editor.h"
+#include "core/mouse.h"
 #include "editor/drawing.h"
 #include "editor/ice.h"
 #include "editor/settings.h"
@@ -14,6 +15,7 @@
 void reset_all_state() {
     reset_editor_state();
     reset_keyloop_state();
+    reset_mouse_state();
     reset_drawing_state();
     reset_undo_state();
     reset_settings_state();

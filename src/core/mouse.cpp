@@ -1,0 +1,201 @@
+#include "core/mouse.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "color/colorcmd.h"
+#include "core/commands.h"
+#include "core/editor.h"
+#include "editor/drawing.h"
+#include "editor/undo.h"
+#include "font/font.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr int BRUSH_START = 219;
+constexpr int WHEEL_ROWS = 3;
+constexpr int CANVAS_FIRST = 2;
+
+int brush_char = BRUSH_START;
+
+// A stroke of the left button: open from its first drawn cell to its end.
+struct stroke_state {
+    bool open = false;
+    bool has_last = false;  // last_x/last_y hold the last cell drawn
+    int last_x = 0, last_y = 0;
+    bool pressed = false;   // a left press on the canvas came before (press_x/press_y)
+    int press_x = 0, press_y = 0;
+};
+stroke_state stroke;
+
+bool on_canvas(int x, int y) { return x >= 1 && x <= SCR_W && y >= CANVAS_FIRST && y <= SCR_H; }
+
+// The brush at one cell, in the console's attribute (the drawing colour),
+// never shifting cells.
+void stamp(int x, int y) {
+    gotoxy(x, y);
+    putch(brush_char);
+    changed = 1;
+}
+
+// Every cell of the line from the last cell drawn to (x, y), so that a fast
+// pointer leaves no gaps; (x, y) alone when there is no last cell.
+void stamp_to(int x, int y) {
+    if (!stroke.has_last) {
+        stamp(x, y);
+    } else {
+        int x0 = stroke.last_x, y0 = stroke.last_y;
+        int dx = std::abs(x - x0), dy = -std::abs(y - y0);
+        int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
+        int err = dx + dy;
+        for (;;) {
+            if (x0 != stroke.last_x || y0 != stroke.last_y) stamp(x0, y0);
+            if (x0 == x && y0 == y) break;
+            int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+    }
+    stroke.has_last = true;
+    stroke.last_x = x;
+    stroke.last_y = y;
+    gotoxy(x, y);
+}
+
+void cursor_to(int x, int y) {
+    gotoxy(x, y);
+    if (font_on == 1) fontline.clear();  // a move starts a new font line
+}
+
+}  // namespace
+
+int brush() { return brush_char; }
+void set_brush(int c) { brush_char = c & 0xFF; }
+
+void end_stroke() {
+    stroke.pressed = false;
+    stroke.has_last = false;
+    if (!stroke.open) return;
+    stroke.open = false;
+    undo_end();
+}
+
+void mouse_click(int) {
+    const mouse_event& m = last_mouse();
+    end_stroke();
+    if (!on_canvas(m.x, m.y)) return;
+    cursor_to(m.x, m.y);
+    stroke.pressed = true;
+    stroke.press_x = m.x;
+    stroke.press_y = m.y;
+}
+
+void mouse_brush(int) {
+    const mouse_event& m = last_mouse();
+    if (!on_canvas(m.x, m.y)) {
+        // Off the canvas nothing is drawn, and the line starts afresh when
+        // the pointer comes back.
+        stroke.has_last = false;
+        return;
+    }
+    if (!stroke.open) {
+        stroke.open = true;
+        undo_begin();
+        if (stroke.pressed) {
+            stroke.has_last = false;
+            stamp_to(stroke.press_x, stroke.press_y);
+        }
+    }
+    stamp_to(m.x, m.y);
+}
+
+void mouse_pick_color(int) {
+    const mouse_event& m = last_mouse();
+    end_stroke();
+    if (!on_canvas(m.x, m.y)) return;
+    int x = wherex(), y = wherey();
+    currow = m.x;
+    currcol = m.y;
+    grabcolor();
+    currow = x;
+    currcol = y;
+    gotoxy(x, y);
+}
+
+void mouse_wheel(int) {
+    const mouse_event& m = last_mouse();
+    end_stroke();
+    int step = m.button == mouse_event::wheel_up ? -WHEEL_ROWS : m.button == mouse_event::wheel_down ? WHEEL_ROWS : 0;
+    if (step == 0) return;
+    int x = wherex(), y = wherey();
+    if (dheight() > VIEW_ROWS) {
+        set_vtop(vtop() + step);
+        gotoxy(x, y);
+        return;
+    }
+    cursor_to(x, std::clamp(y + step, CANVAS_FIRST, SCR_H));
+}
+
+void mouse_command(int k) {
+    const mouse_event& m = last_mouse();
+    // Shift belongs to the terminal's selection; off the screen is nowhere.
+    if (m.shift || !m.on_screen()) {
+        if (m.act != mouse_act::drag) end_stroke();
+        else stroke.has_last = false;
+        return;
+    }
+    if (m.wheel()) {
+        if (m.act == mouse_act::press) run_command("mouse-wheel", k);
+        return;
+    }
+    switch (m.act) {
+    case mouse_act::press:
+        if (m.button == mouse_event::left) run_command("mouse-click", k);
+        else if (m.button == mouse_event::right) run_command("mouse-color", k);
+        else end_stroke();
+        break;
+    case mouse_act::drag:
+        if (m.button == mouse_event::left) run_command("mouse-brush", k);
+        else end_stroke();  // no button held, or another one: never draws
+        break;
+    case mouse_act::release: end_stroke(); break;
+    }
+}
+
+void paste_command(int) {
+    end_stroke();
+    const paste_text& text = last_paste();
+    undo_scope step;
+    bool typed = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i > 0) {
+            // A line end: column 1 of the next row; none after the last row.
+            if (wherey() >= SCR_H) break;
+            gotoxy(1, wherey() + 1);
+        }
+        bool full = false;
+        for (char c : text[i]) {
+            int x = wherex(), y = wherey();
+            printchar(static_cast<unsigned char>(c));
+            typed = true;
+            if (x == SCR_W && y == SCR_H) {
+                full = true;  // the last cell is written: the rest has no room
+                break;
+            }
+        }
+        if (full) break;
+    }
+    if (typed) changed = 1;
+}
+
+void reset_mouse_state() {
+    brush_char = BRUSH_START;
+    stroke = stroke_state{};
+}
