@@ -136,7 +136,7 @@ void mouse_wheel(int) {
     if (step == 0) return;
     int x = wherex(), y = wherey();
     if (dheight() > VIEW_ROWS) {
-        set_vtop(vtop() + step);
+        scroll_view(step);
         gotoxy(x, y);
         return;
     }
@@ -176,17 +176,24 @@ void paste_command(int) {
     bool typed = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (i > 0) {
-            // A line end: column 1 of the next row; none after the last row.
-            if (wherey() >= SCR_H) break;
-            gotoxy(1, wherey() + 1);
+            // A line end, as Enter: column 1 of the next row, the view
+            // scrolling on through a tall drawing; none after the last row.
+            if (wherey() < SCR_H) {
+                gotoxy(1, wherey() + 1);
+            } else if (rows_below()) {
+                scroll_view(1);
+                gotoxy(1, SCR_H);
+            } else {
+                break;
+            }
         }
         bool full = false;
         for (char c : text[i]) {
-            int x = wherex(), y = wherey();
+            bool last = wherex() == SCR_W && wherey() == SCR_H && !rows_below();
             printchar(static_cast<unsigned char>(c));
             typed = true;
-            if (x == SCR_W && y == SCR_H) {
-                full = true;  // the last cell is written: the rest has no room
+            if (last) {
+                full = true;  // the drawing's last cell is written: no room for the rest
                 break;
             }
         }

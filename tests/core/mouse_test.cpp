@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/mouse.h"
+#include "editor/drawing.h"
 #include "editor/undo.h"
 #include "support/editor_fixture.h"
 
@@ -103,6 +104,24 @@ TEST_F(mouse, TheWheelMovesTheCursorThreeRowsOnAScreenHighDrawing) {
     for (int i = 0; i < 10; ++i) keys.mouse(P, mouse_event::wheel_down, 1, 1);
     run_top();
     EXPECT_EQ(cursor_y(), 25);
+}
+
+TEST_F(mouse, TheWheelScrollsATallDrawingThreeRows) {
+    run_top();
+    set_dheight(100);
+    put_drow(4, blank_drow());
+    drow_t r = blank_drow();
+    r[0] = 'M';
+    put_drow(3, r);  // drawing row 3: screen row 5 at the top
+    keys.mouse(P, mouse_event::wheel_down, 10, 10);
+    run_top();
+    EXPECT_EQ(vtop(), 3);
+    EXPECT_EQ(cell_char(1, 2), 'M');
+    EXPECT_EQ(cursor_y(), 2);  // the cursor keeps its screen row
+    keys.mouse(P, mouse_event::wheel_up, 10, 10).mouse(P, mouse_event::wheel_up, 10, 10);
+    run_top();
+    EXPECT_EQ(vtop(), 0);
+    EXPECT_EQ(cell_char(1, 5), 'M');
 }
 
 // Reports that must never draw, and must leave no button "held": after each
