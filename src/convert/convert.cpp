@@ -155,5 +155,9 @@ int convert_files(const std::string& in, const std::string& out) {
         text = heartfmt::heart_text(cells, rows, table);
     }
     if (!replace_file_atomically(out, text)) return fail(out, std::strerror(errno));
+    if (heart_out) {
+        std::string lost = heartfmt::loss_text(heartfmt::losses_of(cells, rows, table));
+        if (!lost.empty()) std::fprintf(stderr, "katro: %s: %s\n", printable(out).c_str(), lost.c_str());
+    }
     return 0;
 }

@@ -277,6 +277,10 @@ bool SaveToWwiv(const std::string& name, std::span<const unsigned char> snapshot
     return write_file(name, heart_text(snapshot, rows_to_save()));
 }
 
+heartfmt::heart_losses wwiv_losses(std::span<const unsigned char> snapshot) {
+    return heartfmt::losses_of(snapshot, rows_to_save(), current_code_table());
+}
+
 bool SaveToAscii(const std::string& name, std::span<const unsigned char> snapshot) {
     return write_file(name, ascii_text(snapshot, rows_to_save()));
 }

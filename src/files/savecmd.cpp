@@ -20,6 +20,20 @@ void warn_unsaved_rows(int rows) {
             n == 1 ? "is" : "are");
     textcolor(MAGENTA);
 }
+
+// After a heart-code save: what the file cannot keep, on the prompt rows
+// until a key; nothing when it keeps everything.
+void tell_losses(std::span<const unsigned char> snapshot) {
+    std::vector<std::string> lines = heartfmt::loss_lines(wwiv_losses(snapshot), SCR_W - 1, 2);
+    if (lines.empty()) return;
+    clear_prompt_rows();
+    textcolor(LIGHTMAGENTA);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        gotoxy(1, 24 + static_cast<int>(i));
+        cputs(lines[i]);
+    }
+    hit_a_key();
+}
 }  // namespace
 
 int savescrn() {
@@ -87,6 +101,8 @@ int savescrn() {
             textcolor(MAGENTA);
             cputs("Error Saving File!");
             hit_a_key();
+        } else if (format == 'W') {
+            tell_losses(canvas_snapshot);
         }
     }
     clrscr();

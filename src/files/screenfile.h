@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/drawing.h"
+#include "format/heart.h"
 #include "platform/console.h"
 
 // A canvas snapshot: screen rows 2..25, 80 cells of 2 bytes a row.
@@ -34,6 +35,8 @@ int rows_to_save();
 // any, is left as it was).
 bool SaveToWwiv(const std::string& name, std::span<const unsigned char> snapshot);
 bool SaveToAscii(const std::string& name, std::span<const unsigned char> snapshot);
+// What the file SaveToWwiv writes of the snapshot cannot keep.
+heartfmt::heart_losses wwiv_losses(std::span<const unsigned char> snapshot);
 
 // Readers: clear the screen and type the file (a whole file, or the text of
 // one section of a WWIV menu file) from (1,2); what was typed, every row of

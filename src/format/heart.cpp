@@ -73,6 +73,118 @@ std::string ascii_text(std::span<const unsigned char> cells, int rows) {
     return out;
 }
 
+namespace {
+
+bool blank_char(int ch) { return ch == ' ' || ch == 0; }
+bool holds_something(const unsigned char* cell) { return !blank_char(cell[0]) || (cell[1] & 0x70) != 0; }
+bool reader_control(int ch) {
+    return ch == 3 || ch == 0 || ch == 7 || ch == 8 || ch == 9 || ch == 10 || ch == 13;
+}
+
+// Whether the codes heart_text writes for a change to `attr` read back as
+// `attr`: the last of them that selects anything must select it.
+bool reads_back(int attr, const code_table& t) {
+    int got = -1;
+    if (attr == 0) got = code_attr('0', t);
+    for (size_t n = 0; n < t.color.size(); ++n)
+        if (t.color[n] == attr && !t.heart[n].empty())
+            if (int a = code_attr(static_cast<unsigned char>(t.heart[n][0]), t); a >= 0) got = a;
+    return got == attr;
+}
+
+std::string count_of(long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::vector<std::string> loss_items(const heart_losses& l) {
+    std::vector<std::string> items;
+    if (l.col80) items.push_back(count_of(l.col80, "cell in column 80", "cells in column 80"));
+    if (l.controls) items.push_back(std::to_string(l.controls) + " of byte 3, 0 or control");
+    if (l.ctrl_z) items.push_back(std::to_string(l.ctrl_z) + " of byte 26");
+    if (l.colours) items.push_back(std::to_string(l.colours) + " in colours with no code");
+    if (l.backgrounds) items.push_back(count_of(l.backgrounds, "trimmed background", "trimmed backgrounds"));
+    if (l.rows_below) items.push_back(count_of(l.rows_below, "row below", "rows below"));
+    return items;
+}
+
+constexpr const char* LOSS_LEAD = "Saved. Lost: ";
+
+}  // namespace
+
+heart_losses losses_of(std::span<const unsigned char> cells, int rows, const code_table& t) {
+    heart_losses l;
+    int held = static_cast<int>(cells.size() / (COLS * 2));
+    int n_rows = rows_in(cells, rows);
+    std::array<signed char, 256> back{};  // 0 unknown, 1 reads back, -1 does not
+    for (int r = 0; r < held; ++r) {
+        const unsigned char* row = cells.data() + static_cast<size_t>(r) * COLS * 2;
+        if (r >= n_rows) {
+            bool any = false;
+            for (int k = 0; k < COLS && !any; ++k) any = holds_something(row + 2 * k);
+            l.rows_below += any;
+            continue;
+        }
+        l.col80 += holds_something(row + 2 * SAVED_COLS);
+        int last = -1;  // the last column the line keeps a character of
+        for (int k = 0; k < SAVED_COLS; ++k)
+            if (!blank_char(row[2 * k])) last = k;
+        for (int k = 0; k < SAVED_COLS; ++k) {
+            int ch = row[2 * k], attr = row[2 * k + 1];
+            if (ch == 26) {
+                ++l.ctrl_z;
+            } else if (reader_control(ch)) {
+                ++l.controls;
+            } else if (k > last) {
+                l.backgrounds += (attr & 0x70) != 0;
+            } else if (ch != ' ' || (attr & 0x70) != 0) {
+                signed char& b = back[static_cast<size_t>(attr)];
+                if (b == 0) b = reads_back(attr, t) ? 1 : -1;
+                l.colours += b < 0;
+            }
+        }
+    }
+    return l;
+}
+
+std::vector<std::string> loss_lines(const heart_losses& l, std::size_t width, std::size_t max_lines) {
+    std::vector<std::string> lines;
+    if (l.none() || width < 4 || max_lines == 0) return lines;
+    std::string text = loss_text(l);
+    // Word by word into lines of at most `width`.
+    std::string line;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word.substr(0, width);
+    }
+    if (!line.empty()) lines.push_back(line);
+    if (lines.size() > max_lines) {
+        lines.resize(max_lines);
+        std::string& tail = lines.back();
+        tail = tail.substr(0, std::min(tail.size(), width - 3)) + "...";
+    }
+    return lines;
+}
+
+std::string loss_text(const heart_losses& l) {
+    std::vector<std::string> items = loss_items(l);
+    if (items.empty()) return {};
+    std::string text = LOSS_LEAD;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+        text += items[i];
+    }
+    return text + ".";
+}
+
 int code_attr(int code, const code_table& t) {
     int attr = -1;
     for (size_t n = 0; n < t.heart.size(); ++n) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace heartfmt {
 
@@ -30,6 +31,33 @@ struct code_table {
 // written).
 std::string heart_text(std::span<const unsigned char> cells, int rows, const code_table& t);
 std::string ascii_text(std::span<const unsigned char> cells, int rows);
+
+// What a heart-code file of the first `rows` rows of a grid cannot bring
+// back when it is read (counts of cells, and of rows). A cell holds
+// something when its character is not a blank (space or byte 0) or its
+// background is not black.
+struct heart_losses {
+    long col80 = 0;       // cells of column 80 that hold something (never stored)
+    long controls = 0;    // cells of byte 3 (starts a code), byte 0 (dropped: the
+                          // row shifts) or another byte the reader acts on (7,
+                          // 8, 9, 10, 13)
+    long ctrl_z = 0;      // cells of byte 26: the reader ends the file there
+    long colours = 0;     // cells that show their colour, in a colour whose codes
+                          // do not read back as it
+    long backgrounds = 0; // blanks with a background after a row's last
+                          // character: trimmed, they come back black
+    long rows_below = 0;  // rows of the grid past the saved ones that hold something
+    bool none() const { return !col80 && !controls && !ctrl_z && !colours && !backgrounds && !rows_below; }
+};
+heart_losses losses_of(std::span<const unsigned char> cells, int rows, const code_table& t);
+
+// The losses in words ("Saved. Lost: 2 cells in column 80 and 1 row
+// below."), wrapped into lines of at most `width` characters (the
+// last one ends in "..." when more would not fit in `max_lines`); no lines
+// when nothing is lost.
+std::vector<std::string> loss_lines(const heart_losses& l, std::size_t width, std::size_t max_lines);
+// The same on one line.
+std::string loss_text(const heart_losses& l);
 
 // Removes the trailing spaces (byte 32) of a line; the codes between blanks
 // are not blanks and stay.

@@ -68,6 +68,68 @@ TEST_F(commands, SaveGoesThroughEveryPromptAndPutsTheScreenBack) {
     EXPECT_TRUE(savefile.empty());  // saving never changes the current file
 }
 
+TEST_F(commands, AHeartCodeSaveSaysWhatTheFileCannotKeep) {
+    struct cell {
+        int x, y, ch, attr;
+    };
+    struct save_case {
+        const char* what;
+        std::vector<cell> cells;            // put on the screen before the save
+        std::vector<std::string> notice;  // rows 24 and 25 after the save; none
+    };
+    const std::vector<save_case> cases = {
+        {"text the file keeps", {{1, 2, 'H', 7}, {2, 2, 'i', 11}, {3, 3, 'x', 0x0E}}, {}},
+        {"column 80", {{80, 2, 'Z', 7}}, {"Saved. Lost: 1 cell in column 80."}},
+        {"byte 3 and byte 0", {{5, 2, 3, 7}, {6, 2, 0, 7}, {7, 2, 'a', 7}}, {"Saved. Lost: 2 of byte 3, 0 or control."}},
+        {"Ctrl-Z", {{1, 3, 26, 7}, {2, 3, 'b', 7}}, {"Saved. Lost: 1 of byte 26."}},
+        {"a colour missing from the table", {{3, 2, 'x', 0x4E}}, {"Saved. Lost: 1 in colours with no code."}},
+        {"rows below the saved ones", {{1, 10, 'y', 7}, {1, 25, ' ', 0x10}}, {"Saved. Lost: 2 rows below."}},
+        {"all at once",
+         {{80, 2, 'Z', 7}, {5, 2, 3, 7}, {6, 3, 26, 7}, {3, 2, 'x', 0x4E}, {1, 10, 'y', 7}},
+         {"Saved. Lost: 1 cell in column 80, 1 of byte 3, 0 or control, 1 of byte 26, 1 in",
+          "colours with no code and 1 row below."}},
+    };
+    for (const save_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        standard_table();
+        shown.rows.clear();
+        std::filesystem::remove("OUT.MSG");
+        run_top();
+        for (const cell& k : c.cells) {
+            gotoxy(k.x, k.y);
+            textattr(k.attr);
+            putch(k.ch);
+        }
+        gotoxy(1, 2);
+        std::vector<unsigned char> canvas_now = current_canvas();
+        keys.press({key::down, key::down});  // the cursor on row 4: 3 rows saved
+        keys.press(key::alt_s);
+        keys.type("yOUT.MSG\rw");
+        if (!c.notice.empty()) keys.type("q");  // the key that ends the notice
+        run_top();
+        // The file is what the writer writes, notice or none.
+        EXPECT_EQ(temp_dir::read("OUT.MSG"), heart_text(canvas_now, 3));
+        if (c.notice.empty()) {
+            EXPECT_FALSE(shown.saw("Saved. Lost"));
+        } else {
+            bool seen = false;
+            for (size_t i = 0; i + 25 <= shown.rows.size(); i += 25) {
+                bool all = true;
+                for (size_t n = 0; n < 2; ++n) {
+                    std::string want = n < c.notice.size() ? c.notice[n] : "";
+                    want.resize(80, ' ');
+                    all = all && shown.rows[i + 23 + n] == want;
+                }
+                seen = seen || all;
+            }
+            EXPECT_TRUE(seen) << c.notice[0];
+            EXPECT_EQ(cell_char(1, 4), ' ');  // the key went to the notice
+            EXPECT_EQ(cursor_y(), 4);
+        }
+    }
+}
+
 TEST_F(commands, SaveOffersTheCurrentFileAndWritesAscii) {
     draw();
     savefile = "cur.txt";

@@ -38,7 +38,8 @@ size_t lines(const std::string& s) {
 
 struct convert_run : ::testing::Test {
     temp_dir dir;
-    void SetUp() override { temp_dir::write("KATRO.INI", "[KATRO]\r\nShow Intro = No\r\n"); }
+    // The settings that ship, for their colour table.
+    void SetUp() override { std::filesystem::copy_file(KATRO_SOURCE_DIR "/KATRO.INI", "KATRO.INI"); }
 };
 
 TEST_F(convert_run, EveryRowOfATallPieceIsConverted) {
@@ -96,6 +97,20 @@ TEST_F(convert_run, APieceTooTallToHoldIsRefusedWithNothingWritten) {
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
         EXPECT_FALSE(std::filesystem::exists(c.out));
     }
+}
+
+TEST_F(convert_run, HeartCodeOutputSaysWhatItCannotKeep) {
+    // Red on blue (no code in the table), and a character in column 80.
+    temp_dir::write("art.ans", "\x1b[31;44mab\x1b[0m\x1b[1;80HZ");
+    outcome o = convert("art.ans", "art.msg");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "katro: art.msg: Saved. Lost: 1 cell in column 80 and 2 in colours with no code.\n");
+    EXPECT_TRUE(std::filesystem::exists("art.msg"));
+    // A piece the file keeps whole says nothing.
+    temp_dir::write("plain.ans", "\x1b[1;33mhello\r\n");
+    o = convert("plain.ans", "plain.msg");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
 }
 
 TEST_F(convert_run, AFifoIsRefusedAsInputAndAsOutputWithoutWaiting) {
