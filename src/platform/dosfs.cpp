@@ -1,6 +1,7 @@
 #include "platform/dosfs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -148,6 +149,32 @@ void sync_dir(const std::string& dir) {
     ::close(fd);
 }
 
+// Removes what a replacement killed between naming its temporary file and
+// the rename left in `dir`: ordinary files named "." + base + "." and six
+// letters or digits, untouched for a minute (a replacement of the same file
+// by another katro running now is left alone).
+void remove_stale_temps(const std::string& dir, const std::string& base) {
+    constexpr time_t STALE_SECONDS = 60;
+    unique_dir d = open_dir(dir);
+    if (!d) return;
+    const std::string head = "." + base + ".";
+    time_t now = std::time(nullptr);
+    std::vector<std::string> stale;
+    while (struct dirent* e = readdir(d.get())) {
+        std::string n = e->d_name;
+        if (n.size() != head.size() + 6 || n.compare(0, head.size(), head) != 0) continue;
+        if (!std::all_of(n.begin() + static_cast<long>(head.size()), n.end(),
+                         [](unsigned char c) { return std::isalnum(c) != 0; }))
+            continue;
+        std::string full = join(dir, n);
+        struct stat st {};
+        if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (now - st.st_mtime < STALE_SECONDS) continue;
+        stale.push_back(full);
+    }
+    for (const std::string& f : stale) ::unlink(f.c_str());
+}
+
 // The body of replace_file_atomically. `hooked` says whether the test hook
 // may fail these steps (not for the nested write of the backup). `stamp`,
 // when given, is the date and time the new file gets.
@@ -259,6 +286,7 @@ bool replace_impl(const std::string& target_name, const std::string& contents, c
     if (!give_name()) return fail(true);
     if (::close(fd) != 0) return fail(false);
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail(false);
+    remove_stale_temps(dir, base);
     sync_dir(dir);
     return true;
 }

@@ -67,7 +67,10 @@ unique_file open_regular(const std::string& name);
 //   3. when `backup` is not empty and the target exists, make the backup file
 //      (through dos_path) hold the target's present bytes and date and time,
 //      itself replaced the same safe way;
-//   4. rename the temporary file over the target, then fsync the directory.
+//   4. rename the temporary file over the target, then fsync the directory;
+//   5. remove the temporary files an earlier replacement of the same target
+//      left when it was killed before its rename (ordinary files named
+//      ".<name>.XXXXXX" untouched for a minute).
 // The rename is the moment of the change. Where the file system allows it,
 // the temporary file is made without a name (O_TMPFILE) and is named only
 // just before the rename, so that a program killed while writing leaves

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -271,6 +272,52 @@ TEST_F(dosfs_dir, a_file_size_limit_fails_the_write_and_keeps_the_old_file) {
     EXPECT_EQ(get("ART.MSG"), "old drawing");
     std::filesystem::remove("ART.BAK");
     EXPECT_EQ(listing(), "ART.MSG ");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(dosfs_dir, a_replacement_removes_the_temporary_files_a_killed_one_left) {
+    auto age = [](const std::string& name, time_t seconds) {
+        struct timespec t[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+        utimensat(AT_FDCWD, name.c_str(), t, AT_SYMLINK_NOFOLLOW);
+    };
+    put("ART.MSG", "old");
+    std::filesystem::create_directory("sub");
+    struct leftover {
+        const char* name;
+        bool is_dir;
+        time_t seconds;  // since it was written
+        bool removed;
+    };
+    const leftover cases[] = {
+        {".ART.MSG.a1B2c3", false, 3600, true},    // killed an hour ago
+        {".ART.MSG.Zz9Yy8", false, 120, true},     // two minutes ago
+        {".ART.MSG.q7w8e9", false, 0, false},      // another katro's, being written now
+        {".ART.MSG.a1B2c3d", false, 3600, false},  // not the pattern: seven letters
+        {".ART.MSG.a1-2c3", false, 3600, false},   // nor this
+        {".OTHER.MSG.a1B2c3", false, 3600, false}, // beside another file
+        {"ART.MSG.a1B2c3", false, 3600, false},    // not hidden
+        {".ART.MSG.d1r2c3", true, 3600, false},    // a directory
+    };
+    for (const leftover& c : cases) {
+        if (c.is_dir)
+            std::filesystem::create_directory(c.name);
+        else
+            put(c.name, "half");
+        age(c.name, c.seconds);
+    }
+    put("sub/.ART.MSG.a1B2c3", "half");  // another folder's
+    age("sub/.ART.MSG.a1B2c3", 3600);
+    ASSERT_TRUE(replace_file_atomically("ART.MSG", "new"));
+    EXPECT_EQ(get("ART.MSG"), "new");
+    for (const leftover& c : cases) EXPECT_EQ(std::filesystem::exists(c.name), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::exists("sub/.ART.MSG.a1B2c3"));
+    // Through a path, in that folder.
+    put("sub/ART.MSG", "old");
+    ASSERT_TRUE(replace_file_atomically("sub/ART.MSG", "new"));
+    EXPECT_FALSE(std::filesystem::exists("sub/.ART.MSG.a1B2c3"));
 }
 
 }  // namespace
