@@ -17,7 +17,8 @@
 // closed the same way).
 //
 // Reading: lines are read 127 bytes at a time (CR LF and LF both end a line;
-// Ctrl-Z ends the file, as in DOS text mode), so a line of up to 126
+// Ctrl-Z ends the file, as in DOS text mode; a UTF-8 byte-order mark at the
+// start is skipped), so a line of up to 126
 // characters is one line and a longer one is read as several. Every line is
 // trimmed of space, tab, LF, VT, FF and CR. Area names and identifiers are
 // compared without regard to ASCII letter case; the first occurrence of an
@@ -163,7 +164,9 @@ constexpr int INI_COMMIT_NOTHING = 2;  // dirty was clear
 constexpr int INI_COMMIT_REFUSED = 3;  // INI_READ_ONLY, dirty stays set
 // Writes the current area into the file: every other line of the file is
 // copied through trimmed, the area is written in the place of its first
-// header (or at the end), preceded by two empty lines. The new file is made
+// header (or at the end), preceded by two empty lines (those already there
+// count); the bytes from a Ctrl-Z on (no text to the store) follow as they
+// were, so nothing of the file is lost. The new file is made
 // with replace_file_atomically, the old contents going to the backup; a
 // failure at any step (including a read error on the old file) leaves the
 // settings file as it was (the backup may by then hold the same contents)

@@ -38,10 +38,16 @@ inline std::string header_of(const std::string& area) {
 
 // One read of at most INI_READ_CHUNK bytes, ending after a line end, as a
 // DOS text-mode read does it: CR LF counts as one byte (LF), Ctrl-Z ends the
-// file. The line end is not kept. False at the end of the file (or on a read
+// file. The line end is not kept; a UTF-8 byte-order mark at the start of
+// the file is skipped. False at the end of the file (or on a read
 // error, which the caller checks with ferror) when nothing was read.
 inline bool read_line(std::FILE* f, std::string& out) {
     out.clear();
+    // A UTF-8 byte-order mark at the start of the file is not text.
+    if (std::ftell(f) == 0) {
+        unsigned char bom[3] = {};
+        if (std::fread(bom, 1, 3, f) != 3 || bom[0] != 0xEF || bom[1] != 0xBB || bom[2] != 0xBF) std::rewind(f);
+    }
     size_t count = 0;
     while (count < INI_READ_CHUNK) {
         int c = std::getc(f);

@@ -1,5 +1,6 @@
 // Changing entries in memory and committing the current area to the file.
 #include <array>
+#include <cstring>
 #include <new>
 
 #include <fcntl.h>
@@ -37,6 +38,27 @@ std::string entry_line(const std::string& id, const std::string& value) {
 
 void trim_end(std::string& s) {
     while (!s.empty() && is_ws(s.back())) s.pop_back();
+}
+
+// The file's bytes from its first Ctrl-Z to the end (empty when it has
+// none). False on a read error.
+bool ctrl_z_tail(std::FILE* f, std::string& tail) {
+    tail.clear();
+    std::clearerr(f);
+    std::rewind(f);
+    std::array<char, 4096> buf{};
+    bool found = false;
+    while (size_t n = std::fread(buf.data(), 1, buf.size(), f)) {
+        const char* from = buf.data();
+        if (!found) {
+            const char* z = static_cast<const char*>(std::memchr(buf.data(), 0x1A, n));
+            if (!z) continue;
+            found = true;
+            from = z;
+        }
+        tail.append(from, static_cast<size_t>(buf.data() + n - from));
+    }
+    return !std::ferror(f);
 }
 
 // The empty lines at the end of `out` (each line there ends in CR LF).
@@ -225,6 +247,13 @@ int ini_write_changes(ini_file* ini) {
             if (std::ferror(f)) return INI_COMMIT_FAILED;
         }
         if (pending) write_area(ini, out);
+        // The bytes from a Ctrl-Z on are no text to the store, but they are
+        // the user's: they follow the new text as they were.
+        if (std::FILE* f = ini->file.get()) {
+            std::string tail;
+            if (!ctrl_z_tail(f, tail)) return INI_COMMIT_FAILED;
+            out += tail;
+        }
     } catch (const std::bad_alloc&) {
         return INI_COMMIT_FAILED;
     }

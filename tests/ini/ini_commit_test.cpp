@@ -99,6 +99,45 @@ TEST_F(ini_dir_test, an_area_read_only_in_part_is_never_committed) {
     EXPECT_NE(get("KATRO.INI").find("L65544 = 1\r\n"), std::string::npos);
 }
 
+TEST_F(ini_dir_test, a_file_without_the_area_is_rewritten_losing_nothing) {
+    // Text after a Ctrl-Z is no text to the store; it stays in the file.
+    const std::string original = "[OTHER]\r\nA = 1\r\n\x1a\r\n[MORE]\r\nB = 2\r\n";
+    put("KATRO.INI", original);
+    ini_ptr ini = open_ini("KATRO.INI", 0);
+    EXPECT_EQ(ini_read_boolean(ini.get(), "KATRO", "Show Intro"), 0);  // the area is missing: added
+    close_ini(ini);
+    const std::string rewritten = get("KATRO.INI");
+    EXPECT_EQ(rewritten, "[OTHER]\r\nA = 1\r\n\r\n\r\n[KATRO]\r\n\x1a\r\n[MORE]\r\nB = 2\r\n");
+    EXPECT_EQ(get("KATRO.BAK"), original);  // the file as it was
+    // The next commit keeps the tail too, so the backup it makes has it.
+    ini = open_ini("KATRO.INI", 0);
+    ini_write_number(ini.get(), "KATRO", "COLOR[0]", 7);
+    close_ini(ini);
+    EXPECT_EQ(get("KATRO.INI"), "[OTHER]\r\nA = 1\r\n\r\n\r\n[KATRO]\r\n" + entry("COLOR[0]", "7") +
+                                    "\r\n\x1a\r\n[MORE]\r\nB = 2\r\n");
+    EXPECT_EQ(get("KATRO.BAK"), rewritten);
+}
+
+TEST_F(ini_dir_test, a_byte_order_mark_before_the_first_header_is_skipped) {
+    put("KATRO.INI", "\xEF\xBB\xBF[KATRO]\r\nShow Intro = Yes\r\n[X]\r\nY = 1\r\n");
+    ini_ptr ini = open_ini("KATRO.INI", 0);
+    EXPECT_EQ(ini_read_boolean(ini.get(), "KATRO", "Show Intro"), 1);
+    EXPECT_EQ(amount_areas_names(ini.get()), 2);
+    EXPECT_FALSE(ini->dirty);
+    close_ini(ini);
+    EXPECT_FALSE(present("KATRO.BAK"));  // nothing was rewritten
+    ini = open_ini("KATRO.INI", 0);
+    ini_write_number(ini.get(), "KATRO", "COLOR[0]", 7);
+    close_ini(ini);
+    EXPECT_EQ(get("KATRO.INI"), "\r\n\r\n[KATRO]\r\nShow Intro = Yes\r\n" + entry("COLOR[0]", "7") +
+                                    "\r\n\r\n[X]\r\nY = 1\r\n");
+    // A mark elsewhere, or half a mark, is text as ever.
+    put("KATRO.INI", "\xEF\xBB[KATRO]\r\nA = 1\r\n");
+    ini = open_ini("KATRO.INI", 0);
+    EXPECT_EQ(does_ini_area_exist(ini.get(), "KATRO"), 0);
+    close_ini(ini);
+}
+
 TEST_F(ini_dir_test, copyfile_never_overwrites_and_carries_the_date) {
     put("SRC.TXT", std::string(40000, 'a') + "end");
     struct timespec t[2] = {{1200000000, 0}, {1200000000, 0}};
