@@ -60,7 +60,10 @@ try:
     s.wait_for("Which Option")
     s.settle()
     check(s.rows()[7].startswith("4) COLOR[4]     : 16"), "entry 4 now 16: %r" % s.rows()[7], s)
+    # The editor names the file it wrote, with its folder, until a key.
     s.keys("q")
+    s.wait_for("Colours saved in %s. Press a key." % os.path.realpath(ini_path))
+    s.keys("Space")
     s.wait_for("Set 2 :")
     s.settle()
     diff = differences(before, s.cells(), range(25))

@@ -74,6 +74,8 @@ try:
     s.keys("M-e")
     s.wait_for("KATRO Color Editor")
     s.keys("q")
+    s.wait_for("Colours saved in ~/.config/katro/KATRO.INI. Press a key.")
+    s.keys("Space")
     s.wait_for("Set 1 :")
     s.settle()
     s.keys("M-x")

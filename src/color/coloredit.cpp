@@ -1,12 +1,17 @@
 // The colour editor (Alt-E): a page of the sixteen COLOR entries of
 // KATRO.INI, edited in memory and written back on Q.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "color/colorcmd.h"
 #include "color/colortab.h"
 #include "editor/paths.h"
 #include "editor/state.h"
 #include "platform/console.h"
+#include "platform/printable.h"
 #include "platform/wstack.h"
 
 namespace {
@@ -17,13 +22,15 @@ color_ini_opener opener = nullptr;
 // that the installed sample is never written: the user's copy starts as a
 // copy of it, so that nothing but the colours differs. No handle when no
 // place to write can be had.
-ini_ptr open_colors(uint32_t mode, bool for_writing) {
+// `written` gets the name of the file a commit writes.
+ini_ptr open_colors(uint32_t mode, bool for_writing, std::string* written = nullptr) {
     std::string name = settings_file();
     if (for_writing) {
         std::string target = settings_write_file();
         if (target.empty()) return nullptr;
         if (target != name && !exist(target)) copyfile(name, target);
         name = target;
+        if (written) *written = target;
     }
     return opener ? opener(name, mode) : open_ini(name, mode);
 }
@@ -31,6 +38,7 @@ ini_ptr open_colors(uint32_t mode, bool for_writing) {
 std::string entry_name(int n) { return "COLOR[" + std::to_string(n) + "]"; }
 
 constexpr int PROMPT_ROW = 21;
+constexpr int SAVE_NOTE_ROW = 23;
 constexpr int VALUE_COL = 19;
 int entry_row(int n) { return 4 + n; }
 
@@ -38,6 +46,39 @@ void show_value(int n, int attr) {
     gotoxy(VALUE_COL, entry_row(n));
     textattr(attr);
     cprintf("%-3d", color[static_cast<size_t>(n)]);
+}
+
+// What an entry's attribute looks like: solid blocks (the foreground) and
+// text on its background, blinking when it blinks.
+constexpr int SAMPLE_COL = 24;
+constexpr const char* SAMPLE = "\xDB\xDB\xDB\xDB Sample ";
+void show_sample(int n) {
+    gotoxy(SAMPLE_COL, entry_row(n));
+    textattr(color[static_cast<size_t>(n)] & 0xFF);
+    cputs(SAMPLE);
+}
+
+// The file the table was written to, as a full name, on row 24 until a
+// key: cut at the front when it does not fit.
+void tell_saved(const std::string& file) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(file, ec);
+    std::string name = ec ? file : full.lexically_normal().string();
+    // The home directory as "~", the way a shell shows it.
+    const char* home = std::getenv("HOME");
+    if (home && *home && name.size() > std::strlen(home) + 1 && name.compare(0, std::strlen(home), home) == 0 &&
+        name[std::strlen(home)] == '/')
+        name = "~" + name.substr(std::strlen(home));
+    name = printable(name);
+    const std::string head = "Colours saved in ", tail = ". Press a key.";
+    const std::size_t room = SCR_W - 1 - head.size() - tail.size();
+    if (name.size() > room) name = "..." + name.substr(name.size() - (room - 3));
+    _setcursortype(0);
+    textattr(LIGHTGREEN);
+    gotoxy(1, 24);
+    clreol();
+    cputs(head + name + tail);
+    read_key();
 }
 
 void draw_page() {
@@ -52,8 +93,11 @@ void draw_page() {
         else
             cprintf("%d) COLOR[%d] * : ", n, n);
         show_value(n, color[static_cast<size_t>(n)] & 0xFF);
+        show_sample(n);
     }
     textattr(CYAN);
+    gotoxy(1, SAVE_NOTE_ROW);
+    cputs("Q saves the table to KATRO.INI.");
     gotoxy(1, PROMPT_ROW);
     cputs("Which Option [0-15, R=Reset, Q=Quit] : ");
 }
@@ -125,6 +169,7 @@ void select_color(int n) {
     }
     for (;;) {
         show_value(n, v & 0xFF);
+        show_sample(n);
         int k = read_key();
         if (k == key::enter) break;
         v = step_entry(v, k);
@@ -136,7 +181,8 @@ void edit_colors() {
     // The page is a window of its own over whatever the caller shows.
     window_scope page(1, 1, 80, 25);
     read_wwiv_ini_colors();
-    ini_ptr ini = open_colors(INI_UNCOMMENT_ON_WRITE, true);
+    std::string target;
+    ini_ptr ini = open_colors(INI_UNCOMMENT_ON_WRITE, true, &target);
     for (;;) {
         setinsertkey();
         textbackground(BLACK);
@@ -155,8 +201,10 @@ void edit_colors() {
         } else if (k == 'R' || k == 'r') {
             for (size_t n = 0; n < color.size(); ++n) color[n] = static_cast<int16_t>(default_color[n]);
         } else if (k == 'Q' || k == 'q') {
-            if (!save_colors(ini.get())) saving_failed();
+            bool saved = save_colors(ini.get());
             close_ini(ini);
+            if (saved) tell_saved(target);
+            else saving_failed();
             break;
         }
     }

@@ -83,6 +83,51 @@ TEST_F(editor_page, Page) {
     EXPECT_EQ(cursor_shape(), 1);
 }
 
+TEST_F(editor_page, EachEntryShowsASampleThatFollowsEveryEdit) {
+    keys.press(key::alt_e);
+    run_top();
+    const std::string sample = "\xDB\xDB\xDB\xDB Sample";
+    for (int n = 0; n < 16; ++n) {
+        EXPECT_EQ(row_text(4 + n, 24, static_cast<int>(sample.size())), sample) << n;
+        for (int x = 24; x < 24 + static_cast<int>(sample.size()); ++x)
+            ASSERT_EQ(cell_attr(x, 4 + n), default_color[static_cast<size_t>(n)]) << n << " " << x;
+    }
+    EXPECT_EQ(row_text(23, 1, 32), "Q saves the table to KATRO.INI. ");
+
+    // Entry 4 (31, white on blue): each step shows at once.
+    const std::vector<int> steps = {'F', 'B', 'T', 'F'};
+    const int after[] = {16, 32, 160, 161};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        restart();
+        keys.press({key::alt_e, '4'});
+        for (std::size_t j = 0; j <= i; ++j) keys.press(steps[j]);
+        run_top();
+        EXPECT_EQ(cell_attr(24, 8), after[i]) << i;
+        EXPECT_EQ(cell_attr(33, 8), after[i]) << i;
+        EXPECT_EQ(row_text(8, 24, 11), "\xDB\xDB\xDB\xDB Sample");
+    }
+}
+
+TEST_F(editor_page, AfterQTheFileWrittenIsNamedUntilAKey) {
+    draw_then({});
+    auto before = screen_cells();
+    keys.press({key::alt_e, '2', 'F', 13, 'Q'});
+    run_top();
+    std::string file = (std::filesystem::current_path() / "KATRO.INI").string();
+    std::string want = "Colours saved in " + file + ". Press a key.";
+    if (want.size() <= 79) EXPECT_EQ(row_text(24, 1, static_cast<int>(want.size())), want);
+    else EXPECT_EQ(row_text(24, 1, 20), "Colours saved in ...");
+    EXPECT_EQ(cell_attr(1, 24), LIGHTGREEN);
+    EXPECT_TRUE(has_line(ini(), entry_line(2, 15)));
+
+    // The key that ends it is not typed: the drawing is back as it was.
+    restart();
+    read_color();
+    draw_then({key::alt_e, 'Q', 'x'});
+    EXPECT_EQ(screen_cells(), before);
+    EXPECT_EQ(wdepth(), 0);
+}
+
 TEST_F(editor_page, Stepping) {
     struct c { int v, k, want; };
     for (const c& t : {c{31, 'F', 16}, c{31, 'B', 47}, c{31, 'T', 159}, c{15, 'f', 0}, c{112, 'b', 0},
@@ -240,7 +285,7 @@ TEST_F(editor_page, TheDrawingIsBackAfterwards) {
     draw_then({});
     auto before = screen_cells();
     int x = cursor_x(), y = cursor_y();
-    keys.press({key::alt_e, '5', 'T', 13, 'R', 'x', 'Q'});
+    keys.press({key::alt_e, '5', 'T', 13, 'R', 'x', 'Q', ' '});
     run_top();
     EXPECT_EQ(screen_cells(), before);
     EXPECT_EQ(cursor_x(), x);
