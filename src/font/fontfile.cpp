@@ -71,6 +71,7 @@ std::string font_write_file(const std::string& name, bool& redirected) {
     if (share.empty() || name.empty()) return name;
     std::error_code ec;
     fs::path dir = fs::weakly_canonical(fs::absolute(dos_path(name), ec).parent_path(), ec);
+    while (share.size() > 1 && share.back() == '/') share.pop_back();
     fs::path shared = fs::weakly_canonical(fs::path(share), ec);
     if (ec || dir != shared) return name;
     std::string user = user_config_dir();
