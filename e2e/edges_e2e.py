@@ -113,6 +113,37 @@ try:
 finally:
     s.close()
 
+# ---- a file name with an escape sequence: both ways out print the same
+# line, the control byte replaced (the pane is not cleared by it)
+lines = []
+for way in ("quit", "hangup"):
+    d = prepare("escname_" + way)
+    name = "a\x1b[2Jb.msg"
+    with open(os.path.join(d, name), "w") as f:
+        f.write("art\r\n")
+    s = Session(katro, d, args=[name])
+    try:
+        s.wait_for("Set 1 :")
+        s.text("lost")
+        s.wait_for("lost")
+        if way == "quit":
+            s.keys("Escape")
+            s.wait_for("fOnts")
+            s.keys("f")
+            s.wait_for("Load Menus File")
+            s.keys("q")
+            check(s.wait_exit() == 0, "quit status 0", s)
+        else:
+            os.kill(s.katro_pid(), signal.SIGHUP)
+            check(s.wait_exit() == 128 + signal.SIGHUP, "status 129", s)
+        want = "katro: the unsaved drawing was written to a?[2Jb.msg.save"
+        s.wait_for(want)
+        check(os.path.exists(os.path.join(d, name + ".save")), "the emergency copy is written", s)
+        lines.append([r for r in s.rows() if "unsaved drawing" in r])
+    finally:
+        s.close()
+check(lines[0] == lines[1], "the same line both ways: %r" % lines)
+
 # ---- after the goodbye the shell goes on at row 23
 d = prepare("goodbye")
 s = Session(katro, d)

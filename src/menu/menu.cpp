@@ -12,6 +12,7 @@
 #include "editor/state.h"
 #include "files/screenfile.h"
 #include "platform/console.h"
+#include "platform/printable.h"
 #include "platform/wmenu.h"
 #include "platform/wstack.h"
 
@@ -218,7 +219,7 @@ void leavekatro() {
     goodbye();
     _setcursortype(2);
     outstr(" \r\n");
-    if (!rescued.empty()) set_exit_note("katro: the unsaved drawing was written to " + rescued);
+    if (!rescued.empty()) set_exit_note(rescue_note(rescued));
     program_exit(0);
 }
 

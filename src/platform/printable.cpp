@@ -57,3 +57,7 @@ std::string printable(std::string_view s) {
     }
     return out;
 }
+
+std::string rescue_note(std::string_view file) {
+    return "katro: the unsaved drawing was written to " + printable(file);
+}

@@ -9,3 +9,7 @@
 // a well-formed UTF-8 sequence (a lone 0x9B is CSI to some terminals).
 // Well-formed UTF-8 otherwise passes as it is.
 std::string printable(std::string_view s);
+// The line both ways out of the editor print (the menu's quit and a
+// hang-up) when unsaved work went to the emergency copy `file`: control
+// characters replaced, no line end.
+std::string rescue_note(std::string_view file);

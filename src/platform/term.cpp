@@ -4,6 +4,7 @@
 #include "platform/terminfo.h"
 
 #include "platform/display.h"
+#include "platform/printable.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -270,15 +271,8 @@ void term_backend::quit_on_signal(int sig) {
     } catch (...) {
     }
     restore();
-    if (!saved.empty()) std::fputs(hangup_note(saved).c_str(), stderr);
+    if (!saved.empty()) std::fprintf(stderr, "%s\n", rescue_note(saved).c_str());
     std::exit(128 + sig);
-}
-
-std::string hangup_note(const std::string& file) {
-    std::string name = file;
-    for (char& c : name)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';  // no control bytes from a file name
-    return "katro: the unsaved drawing was written to " + name + "\n";
 }
 
 void ignore_file_size_signal() { signal(SIGXFSZ, SIG_IGN); }

@@ -97,9 +97,6 @@ private:
 // reports it. Done by term_open; callable on its own.
 void ignore_file_size_signal();
 
-// The line for standard error after a hang-up saved the drawing to `file`.
-std::string hangup_note(const std::string& file);
-
 // Opens the terminal on standard input and output and takes it over. Returns
 // null, after writing why to standard error, when either is not a terminal.
 std::unique_ptr<term_backend> term_open(const term_options& o);

@@ -108,9 +108,4 @@ TEST_F(edges, SaveBeyondAFileSizeLimitIsReportedAndTheEditorGoesOn) {
     EXPECT_EQ(n, 2);  // art.msg and the FIFO: no temporary file
 }
 
-TEST(hangup_note, NamesTheFileOnOneLine) {
-    EXPECT_EQ(hangup_note("art.msg.save"), "katro: the unsaved drawing was written to art.msg.save\n");
-    EXPECT_EQ(hangup_note("a\nb\x1b[2J.save"), "katro: the unsaved drawing was written to a?b?[2J.save\n");
-}
-
 }  // namespace

@@ -21,3 +21,10 @@ TEST(Printable, ReplacesEveryControlAndKeepsWellFormedUtf8) {
     };
     for (const auto& c : cases) EXPECT_EQ(printable(c.in), c.out) << c.in;
 }
+
+// Both ways out (the menu's quit, a hang-up) print this one line.
+TEST(Printable, RescueNoteNamesTheFileOnOneLineWithoutControls) {
+    EXPECT_EQ(rescue_note("art.msg.save"), "katro: the unsaved drawing was written to art.msg.save");
+    EXPECT_EQ(rescue_note("a\nb\x1b[2J.save"), "katro: the unsaved drawing was written to a?b?[2J.save");
+    EXPECT_EQ(rescue_note("a\x1b[2Jb.msg.save"), "katro: the unsaved drawing was written to a?[2Jb.msg.save");
+}
