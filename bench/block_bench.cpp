@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "core/editor.h"
 #include "editor/charset.h"
 #include "editor/state.h"

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "ini/ini.h"
 #include "editor/charset.h"
 #include "core/editor.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "platform/console.h"
 #include "screen_fuzz_support.h"
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "platform/console.h"
 
 // A console with a keyboard that always has a key, a scratch file for the

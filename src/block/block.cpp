@@ -7,6 +7,7 @@
 #include <span>
 
 #include "editor/cursor.h"
+#include "editor/edits.h"
 #include "editor/state.h"
 #include "font/font.h"
 #include "platform/display.h"
@@ -76,25 +77,6 @@ void block_prompt(const char* text, int bracket) {
         textattr(*p == '[' || *p == ']' ? bracket : WHITE);
         putch(static_cast<unsigned char>(*p));
     }
-}
-
-void deleteblock(int top, int left, int bottom, int right) {
-    // Only what lies on the screen is blanked.
-    top = std::max(top, 1);
-    left = std::max(left, 1);
-    bottom = std::min(bottom, SCR_H);
-    right = std::min(right, SCR_W);
-    textattr(WHITE);
-    _setcursortype(0);
-    // Column 80 must not carry the cursor onto the next row.
-    const int scroll = _wscroll;
-    _wscroll = 0;
-    for (int y = top; y <= bottom; ++y) {
-        gotoxy(left, y);
-        for (int x = left; x <= right; ++x) putch(' ');
-    }
-    _wscroll = scroll;
-    setinsertkey();
 }
 
 int moveblock(int top, int left, int bottom, int right, canvas_snap& background) {

@@ -19,8 +19,6 @@ using canvas_snap = std::array<unsigned char, SCR_W * (SCR_H - CANVAS_TOP + 1) *
 // canvas itself is under a window for the length of the command, so that
 // what the command has not finished never counts as the drawing.
 void block_edit();
-// Blanks the block in white on black.
-void deleteblock(int top, int left, int bottom, int right);
 // Move and copy follow the cursor keys over `background` (the canvas without
 // what is being carried), which they take again as they go. 1 when Enter
 // left the result on the canvas, 0 when ESC put the canvas back.

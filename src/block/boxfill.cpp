@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "block/block.h"
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "editor/charset.h"
 #include "editor/state.h"
 #include "platform/wstack.h"

@@ -2,7 +2,7 @@
 // 56 WWIV codes, a mark on the selected one, and Enter to type it.
 #include "codes/codes.h"
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "editor/state.h"
 #include "platform/console.h"
 #include "platform/wstack.h"

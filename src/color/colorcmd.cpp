@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "editor/charset.h"
 #include "editor/state.h"
 #include "platform/console.h"

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "color/colorcmd.h"
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "editor/paths.h"
 #include "editor/state.h"
 #include "platform/console.h"

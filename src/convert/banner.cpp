@@ -7,15 +7,15 @@
 #include <cstring>
 #include <vector>
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "convert/png.h"
 #include "editor/settings.h"
 #include "font/font.h"
 #include "format/ansi.h"
 #include "format/heart.h"
 #include "format/tdf.h"
-#include "platform/dosfs.h"
-#include "platform/printable.h"
+#include "base/dosfs.h"
+#include "base/printable.h"
 
 namespace {
 

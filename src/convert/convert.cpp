@@ -7,12 +7,12 @@
 #include <cstring>
 #include <optional>
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "editor/settings.h"
 #include "files/ansifile.h"
 #include "format/ansi.h"
-#include "platform/dosfs.h"
-#include "platform/printable.h"
+#include "base/dosfs.h"
+#include "base/printable.h"
 #include "convert/png.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "core/commands.h"
 #include "core/editor.h"
 #include "core/mouse.h"
-#include "core/pictures.h"
+#include "pictures/pictures.h"
 #include "editor/drawing.h"
 #include "editor/edits.h"
 #include "editor/ice.h"

@@ -8,9 +8,9 @@
 #include <exception>
 #include <string>
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "core/editor.h"
-#include "core/pictures.h"
+#include "pictures/pictures.h"
 #include "editor/settings.h"
 #include "convert/banner.h"
 #include "convert/convert.h"

@@ -1,7 +1,7 @@
 // One reset for the state of every module, as at program start.
 #include "block/block.h"
 #include "color/colorcmd.h"
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "core/editor.h"
 #include "core/mouse.h"
 #include "editor/drawing.h"

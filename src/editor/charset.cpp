@@ -1,6 +1,6 @@
 #include "editor/charset.h"
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "editor/state.h"
 #include "platform/console.h"
 

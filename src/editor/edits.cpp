@@ -1,6 +1,8 @@
 #include "editor/edits.h"
 
-#include "color/colortab.h"
+#include <algorithm>
+
+#include "editor/colortab.h"
 #include "editor/drawing.h"
 #include "editor/state.h"
 #include "platform/console.h"
@@ -62,3 +64,21 @@ void row_edit(bool insert) {
     changed = 1;
 }
 
+void deleteblock(int top, int left, int bottom, int right) {
+    // Only what lies on the screen is blanked.
+    top = std::max(top, 1);
+    left = std::max(left, 1);
+    bottom = std::min(bottom, SCR_H);
+    right = std::min(right, SCR_W);
+    textattr(WHITE);
+    _setcursortype(0);
+    // Column 80 must not carry the cursor onto the next row.
+    const int scroll = _wscroll;
+    _wscroll = 0;
+    for (int y = top; y <= bottom; ++y) {
+        gotoxy(left, y);
+        for (int x = left; x <= right; ++x) putch(' ');
+    }
+    _wscroll = scroll;
+    setinsertkey();
+}

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/dosfs.h"
+#include "base/dosfs.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "editor/state.h"
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "editor/charset.h"
 #include "platform/console.h"
 

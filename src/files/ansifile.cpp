@@ -13,7 +13,7 @@
 #include "editor/state.h"
 #include "files/screenfile.h"
 #include "platform/display.h"
-#include "platform/dosfs.h"
+#include "base/dosfs.h"
 #include "platform/wstack.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "editor/drawing.h"
 #include "editor/state.h"
 #include "files/screenfile.h"
-#include "platform/dosfs.h"
+#include "base/dosfs.h"
 #include "platform/wstack.h"
 
 namespace {

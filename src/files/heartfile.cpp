@@ -6,13 +6,13 @@
 #include <cerrno>
 #include <vector>
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "editor/drawing.h"
 #include "editor/state.h"
 #include "files/ansifile.h"
 #include "files/screenfile.h"
 #include "format/heart.h"
-#include "platform/dosfs.h"
+#include "base/dosfs.h"
 #include "platform/wstack.h"
 
 namespace {

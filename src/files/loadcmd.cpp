@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "editor/charset.h"
 #include "editor/ice.h"
 #include "editor/state.h"
 #include "editor/settings.h"
 #include "files/screenfile.h"
-#include "platform/dosfs.h"
+#include "base/dosfs.h"
 #include "platform/wstack.h"
 #include "platform/wkit.h"
 

@@ -4,7 +4,7 @@
 #include "editor/state.h"
 #include "files/ansifile.h"
 #include "files/screenfile.h"
-#include "platform/dosfs.h"
+#include "base/dosfs.h"
 #include "platform/wstack.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <system_error>
 #include <utility>
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "editor/state.h"
 #include "font/font.h"
 
 #include "editor/paths.h"
-#include "platform/dosfs.h"
-#include "platform/printable.h"
+#include "base/dosfs.h"
+#include "base/printable.h"
 #include "platform/wkit.h"
 #include "platform/wstack.h"
 

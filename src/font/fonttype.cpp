@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "block/block.h"
-#include "color/colortab.h"
+#include "editor/colortab.h"
+#include "editor/edits.h"
 #include "editor/settings.h"
 #include "editor/state.h"
 #include "font/font.h"

@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "color/colortab.h"
-#include "core/pictures.h"
+#include "editor/colortab.h"
+#include "pictures/pictures.h"
 #include "editor/drawing.h"
 #include "editor/state.h"
 #include "files/screenfile.h"
 #include "platform/console.h"
-#include "platform/printable.h"
+#include "base/printable.h"
 #include "platform/wmenu.h"
 #include "platform/wstack.h"
 

@@ -3,7 +3,7 @@
 // (a swallowed sequence).
 #include "platform/keydecode.h"
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 #include <algorithm>
 #include <array>

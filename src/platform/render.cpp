@@ -7,7 +7,7 @@
 #include <strings.h>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/keydecode.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/terminfo.h"
 
 #include "platform/display.h"
-#include "platform/printable.h"
+#include "base/printable.h"
 
 #include <fcntl.h>
 #include <langinfo.h>

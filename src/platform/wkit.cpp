@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "platform/console.h"
-#include "platform/dosfs.h"
+#include "base/dosfs.h"
 #include "platform/wstack.h"
 
 int _werrno = W_NOERROR;

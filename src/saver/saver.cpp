@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "editor/edits.h"
 #include "editor/state.h"
 #include "platform/console.h"

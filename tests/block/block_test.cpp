@@ -1,6 +1,7 @@
 // The block command driven from the key loop: marking, the BLOCK menu, move,
 // copy with stamps, delete.
 #include "block_fixture.h"
+#include "editor/edits.h"
 #include "platform/display.h"
 
 namespace {

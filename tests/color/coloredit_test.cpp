@@ -10,7 +10,7 @@
 
 #include "color/colorcmd.h"
 #include "files/screenfile.h"
-#include "platform/dosfs.h"
+#include "base/dosfs.h"
 #include "platform/wstack.h"
 #include "support/hangup.h"
 #include "support/editor_fixture.h"

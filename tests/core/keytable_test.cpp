@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/commands.h"
-#include "core/pictures.h"
+#include "pictures/pictures.h"
 #include "menu/menu.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <numeric>
 #include <string>
 
-#include "core/logo.h"
+#include "pictures/logo.h"
 #include "platform/term.h"
 #include "support/editor_fixture.h"
 #include "support/temp_dir.h"

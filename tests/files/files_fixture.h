@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "files/screenfile.h"
-#include "platform/dosfs.h"
+#include "base/dosfs.h"
 #include "support/editor_fixture.h"
 #include "support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "files_fixture.h"
-#include "platform/dosfs.h"
+#include "base/dosfs.h"
 
 namespace {
 

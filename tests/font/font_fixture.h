@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "font/font.h"
-#include "platform/dosfs.h"
+#include "base/dosfs.h"
 #include "support/editor_fixture.h"
 #include "support/temp_dir.h"
 

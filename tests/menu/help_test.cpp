@@ -2,7 +2,7 @@
 #include <set>
 
 #include "core/commands.h"
-#include "core/pictures.h"
+#include "pictures/pictures.h"
 #include "menu_fixture.h"
 #include "platform/wkit.h"
 #include "platform/wmenu.h"

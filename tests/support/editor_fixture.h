@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "editor/charset.h"
 #include "core/editor.h"
-#include "core/pictures.h"
+#include "pictures/pictures.h"
 #include "editor/settings.h"
 #include "platform/console.h"
 #include "platform/scripted.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "heartcap/sources.h"
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace heartcap {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "font/kfn.h"
-#include "platform/dosfs.h"
+#include "base/dosfs.h"
 #include "platform/keydecode.h"
 
 namespace {

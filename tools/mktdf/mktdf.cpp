@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "format/tdf.h"
-#include "platform/dosfs.h"
+#include "base/dosfs.h"
 #include "platform/keydecode.h"
 
 namespace {

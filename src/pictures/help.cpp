@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/help_pictures.h"
-#include "core/pictures.h"
+#include "pictures/help_pictures.h"
+#include "pictures/pictures.h"
 #include "platform/colors.h"
 #include "platform/console.h"
 #include "platform/keys.h"

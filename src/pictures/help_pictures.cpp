@@ -1,5 +1,5 @@
 // The help and about pictures, painted once from their text.
-#include "core/help_pictures.h"
+#include "pictures/help_pictures.h"
 
 #include <cstddef>
 #include <string_view>

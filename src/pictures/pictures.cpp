@@ -1,7 +1,7 @@
 // The intro and the goodbye screen.
-#include "core/pictures.h"
+#include "pictures/pictures.h"
 
-#include "core/logo.h"
+#include "pictures/logo.h"
 #include "platform/console.h"
 
 namespace {

@@ -13,8 +13,7 @@
 
 #include <sys/resource.h>
 
-#include "platform/dosfs.h"
-#include "platform/term.h"
+#include "base/dosfs.h"
 #include "support/child.h"
 
 namespace {
@@ -260,7 +259,7 @@ TEST_F(dosfs_dir, a_replacement_killed_at_any_step_leaves_no_temporary_file) {
 TEST_F(dosfs_dir, a_file_size_limit_fails_the_write_and_keeps_the_old_file) {
     put("ART.MSG", "old drawing");
     child_result r = in_child([]() -> std::string {
-        ignore_file_size_signal();  // as the terminal back end does at start
+        std::signal(SIGXFSZ, SIG_IGN);  // as the terminal back end does at start
         struct rlimit lim = {4096, 4096};
         if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return "setrlimit";
         errno = 0;

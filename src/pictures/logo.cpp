@@ -1,7 +1,7 @@
 // KATRO_LOGO: the program's name in large shaded block letters on a light
 // grey band (rows 6..13), blank rows above and below, and a credits line on
 // row 18.
-#include "core/logo.h"
+#include "pictures/logo.h"
 
 #include <string_view>
 

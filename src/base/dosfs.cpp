@@ -1,4 +1,4 @@
-#include "platform/dosfs.h"
+#include "base/dosfs.h"
 
 #include <algorithm>
 #include <cctype>

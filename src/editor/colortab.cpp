@@ -1,4 +1,4 @@
-#include "color/colortab.h"
+#include "editor/colortab.h"
 
 #include "editor/state.h"
 #include "editor/paths.h"

@@ -1,0 +1,96 @@
+// The bytes the real key loop makes the terminal write for typed keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/editor.h"
+#include "editor/colortab.h"
+#include "platform/console.h"
+#include "platform/scripted.h"
+#include "platform/term.h"
+#include "support/term_emulator.h"
+
+namespace {
+
+// One character typed mid-canvas through the real key loop, its status-line
+// position update included, costs at most 32 bytes on the terminal.
+TEST(term_render, typing_one_character_costs_at_most_32_bytes) {
+    scripted_console sc;
+    color = {};
+    color[0] = 7;
+    term_renderer r({.utf8 = true, .bce = true, .rep = true});
+    std::vector<std::size_t> sizes;
+    sc.keys.on_present = [&] {
+        sizes.push_back(r.render(screen_cells(), cursor_x(), cursor_y(), cursor_shape(), false).size());
+    };
+    sc.keys.press(key::pgdn);
+    for (int i = 0; i < 12; ++i) sc.keys.press(key::up);  // row 13
+    for (int i = 0; i < 39; ++i) sc.keys.press(key::right);  // column 40
+    sc.keys.type("abcdefgh");
+    try {
+        top();
+    } catch (const script_end&) {
+    }
+    ASSERT_GE(sizes.size(), 8u);
+    for (std::size_t i = sizes.size() - 7; i < sizes.size(); ++i) EXPECT_LE(sizes[i], 32u) << "key " << i;
+    set_console_backend(nullptr);
+}
+
+// The status line is brought up to date between ESC 7 and ESC 8 after the
+// typed character, so that the cursor and the colour come back by
+// themselves: at most 17 bytes a key on the terminals that know it.
+TEST(term_render, typing_on_vt100_terminals_costs_at_most_17_bytes_a_key) {
+    struct term_case {
+        const char* term;
+        bool decsc;
+    };
+    const term_case cases[] = {
+        {"xterm-256color", true}, {"tmux-256color", true}, {"linux", true}, {"screen", true}, {"ansi", false},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.term);
+        render_caps caps = caps_for_term(tc.term, true);
+        EXPECT_EQ(caps.decsc, tc.decsc);
+        if (!caps.decsc) continue;
+        scripted_console sc;
+        color = {};
+        color[0] = 7;
+        term_renderer r(caps);
+        emulator e(caps.utf8, caps.bce);
+        std::vector<std::string> outs;
+        bool first = true;
+        sc.keys.on_present = [&] {
+            outs.push_back(r.render(screen_cells(), cursor_x(), cursor_y(), cursor_shape(), first));
+            first = false;
+            e.play(outs.back());
+        };
+        sc.keys.press(key::pgdn);
+        for (int i = 0; i < 12; ++i) sc.keys.press(key::up);     // row 13
+        for (int i = 0; i < 39; ++i) sc.keys.press(key::right);  // column 40
+        sc.keys.type("abcdefghijklmnopqrst");
+        try {
+            top();
+        } catch (const script_end&) {
+        }
+        set_console_backend(nullptr);
+        ASSERT_GE(outs.size(), 20u);
+        std::size_t total = 0;
+        for (std::size_t i = outs.size() - 19; i < outs.size(); ++i) {
+            EXPECT_LE(outs[i].size(), 17u) << "key " << i;
+            total += outs[i].size();
+        }
+        EXPECT_LE(total, 19u * 17u);
+        // "b" at (41,13), then the position (42,13): one digit changes.
+        EXPECT_EQ(outs[outs.size() - 19], "b\x1b"
+                                          "7\x1b[;3H\x1b[91m2\x1b"
+                                          "8");
+        EXPECT_EQ(e.x, 60);
+        EXPECT_EQ(e.y, 13);
+        EXPECT_EQ(e.attr, 7);
+    }
+}
+
+// After the goodbye picture the shell goes on in the row where the picture
+// left the cursor, not under the picture's last row.
+}  // namespace
