@@ -11,7 +11,7 @@
 #include "editor/paths.h"
 #include "editor/state.h"
 #include "platform/console.h"
-#include "platform/printable.h"
+#include "base/printable.h"
 #include "platform/wstack.h"
 
 namespace {
