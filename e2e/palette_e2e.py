@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+# The colours a real terminal shows: katro runs in an xterm on a virtual X
+# display (Xvfb), and screenshots of the window (xwd, read through
+# ImageMagick's convert) give the pixels of single cells. With COLORTERM
+# saying 24-bit colour, or with --palette=dos, a brown cell is (170,85,0)
+# exactly, as DOS shows it; with --palette=terminal it is the xterm's own dark
+# yellow. An .ans piece whose SAUCE record asks for iCE colours shows its
+# blinking cells as bright backgrounds.
+#
+# Exits 77 (skipped) only when the display cannot start; a missing xterm,
+# xwd or convert is a failure (scripts/deps.sh test installs them).
+import os, shutil, signal, struct, subprocess, sys, time
+from katro_tmux import SHIPPED_FONT, check, e2e_args, shipped_ini
+
+katro, src, work = e2e_args()
+
+for tool in ("xterm", "xwd", "convert"):
+    check(shutil.which(tool) is not None, "%s is missing: scripts/deps.sh test installs it" % tool)
+
+BROWN = (170, 85, 0)
+LIGHT_RED = (255, 85, 85)
+RED = (170, 0, 0)
+XTERM_DARK_YELLOW = (205, 205, 0)  # xterm's own colour 3
+
+
+def start_display():
+    """Xvfb on a display number of its own choosing; None when it cannot start."""
+    if not shutil.which("Xvfb"):
+        return None, None
+    r, w = os.pipe()
+    try:
+        proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    except OSError:
+        return None, None
+    os.close(w)
+    got = b""
+    deadline = time.time() + 15
+    os.set_blocking(r, False)
+    while time.time() < deadline and not got.endswith(b"\n") and proc.poll() is None:
+        try:
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            got += chunk
+        except BlockingIOError:
+            time.sleep(0.05)
+    os.close(r)
+    if not got.strip().isdigit():
+        proc.kill()
+        proc.wait()
+        return None, None
+    return proc, ":" + got.strip().decode()
+
+
+def sauce(rows, flags):
+    out = b"\x1aSAUCE00" + b"palette".ljust(35) + b"katro e2e".ljust(20) + b"tests".ljust(20) + b"20270102"
+    out += struct.pack("<IBBHHHHBB", 0, 1, 1, 80, rows, 0, 0, 0, flags)
+    return out + b"IBM VGA".ljust(22, b"\0")
+
+
+# Canvas row 1 (screen row 2): ten cells on a brown background, then ten
+# brown full blocks. Row 2 (screen row 3): ten blanks with the blink bit on
+# a red background (iCE: light red), then ten light-red full blocks.
+PIECE = (b"\x1b[0;43m" + b" " * 10 + b"\x1b[0;33m" + b"\xdb" * 10 + b"\x1b[0m\r\n" +
+         b"\x1b[0;5;41m" + b" " * 10 + b"\x1b[0;1;31m" + b"\xdb" * 10 + b"\x1b[0m\r\n")
+
+
+def prepare(name, flags):
+    d = os.path.join(work, name)
+    os.makedirs(d)
+    shutil.copyfile(SHIPPED_FONT, os.path.join(d, "font.kfn"))
+    with open(os.path.join(d, "KATRO.INI"), "wb") as f:
+        f.write(shipped_ini(src, "No"))
+    with open(os.path.join(d, "piece.ans"), "wb") as f:
+        f.write(PIECE + sauce(2, flags))
+    return d
+
+
+def screenshot(display, title, path):
+    """The xterm window's pixels as (width, height, rgb bytes), or None."""
+    env = dict(os.environ, DISPLAY=display)
+    xwd = os.path.join(path, "shot.xwd")
+    if subprocess.run(["xwd", "-silent", "-name", title, "-out", xwd], env=env,
+                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+        return None
+    ppm = subprocess.run(["convert", "xwd:" + xwd, "-depth", "8", "ppm:-"], capture_output=True).stdout
+    # P6 header: magic, width, height, maxval, each after white space;
+    # '#' starts a comment to the end of its line.
+    fields, at = [], 0
+    while len(fields) < 4 and at < len(ppm):
+        while at < len(ppm) and ppm[at:at + 1].isspace():
+            at += 1
+        if ppm[at:at + 1] == b"#":
+            while at < len(ppm) and ppm[at:at + 1] != b"\n":
+                at += 1
+            continue
+        start = at
+        while at < len(ppm) and not ppm[at:at + 1].isspace():
+            at += 1
+        fields.append(ppm[start:at])
+    if len(fields) < 4 or fields[0] != b"P6":
+        return None
+    w, h = int(fields[1]), int(fields[2])
+    return w, h, ppm[at + 1:]
+
+
+def cell_pixel(shot, x, y):
+    """The colour at the middle of cell (x, y), 1-based, of an 80 x 25 window
+    without an inner border."""
+    w, h, rgb = shot
+    px = int((x - 0.5) * w / 80)
+    py = int((y - 0.5) * h / 25)
+    i = (py * w + px) * 3
+    return tuple(rgb[i:i + 3])
+
+
+def run_in_xterm(display, name, args, extra_env, expect):
+    """katro ARGS piece.ans in an xterm; waits until every cell of `expect`
+    ((x, y) -> colour) shows its colour, and returns what showed last."""
+    d = prepare(name, expect.pop("flags"))
+    title = "katro-" + name
+    env = dict(os.environ, DISPLAY=display, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    # xterm clears COLORTERM for what it runs: the variables are set in the
+    # command itself, as a terminal that shows 24-bit colour sets them.
+    variables = ["COLORTERM=%s" % extra_env.get("COLORTERM", "")]
+    cmd = " ".join(variables + ["'%s'" % a for a in [katro, *args, "piece.ans"]])
+    term = subprocess.Popen(["xterm", "-T", title, "-geometry", "80x25+0+0", "-b", "0", "-fa", "Mono", "-fs", "10",
+                             "-xrm", "XTerm*directColor: true", "-xrm", "XTerm*termName: xterm-256color",
+                             "-e", "sh", "-c", "cd '%s' && exec env %s" % (d, cmd)],
+                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    seen = {}
+    try:
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            shot = screenshot(display, title, d)
+            if shot:
+                seen = {cell: cell_pixel(shot, *cell) for cell in expect}
+                if all(seen[c] == expect[c] for c in expect):
+                    break
+            time.sleep(0.3)
+    finally:
+        term.send_signal(signal.SIGTERM)
+        try:
+            term.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            term.kill()
+            term.wait()
+    return seen
+
+
+xvfb, display = start_display()
+if not xvfb:
+    print("palette_e2e: the virtual display (Xvfb) cannot start: skipped")
+    sys.exit(77)
+try:
+    cases = [
+        # name, arguments, environment, the cells and the colours they show
+        ("colorterm", [], {"COLORTERM": "truecolor"},
+         {"flags": 0, (3, 2): BROWN, (15, 2): BROWN, (3, 3): RED}),
+        ("option", ["--palette=dos"], {},
+         {"flags": 0, (3, 2): BROWN, (15, 2): BROWN}),
+        ("ice", ["--palette=dos"], {},
+         {"flags": 1, (3, 2): BROWN, (3, 3): LIGHT_RED, (15, 3): LIGHT_RED}),
+        ("terminal", ["--palette=terminal"], {"COLORTERM": "truecolor"},
+         {"flags": 0, (3, 2): XTERM_DARK_YELLOW}),
+    ]
+    for name, args, extra, expect in cases:
+        want = {k: v for k, v in expect.items() if k != "flags"}
+        seen = run_in_xterm(display, name, args, extra, dict(expect))
+        for cell, colour in want.items():
+            check(seen.get(cell) == colour, "%s: cell %r shows %r, wanted %r" % (name, cell, seen.get(cell), colour))
+finally:
+    xvfb.send_signal(signal.SIGTERM)
+    try:
+        xvfb.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        xvfb.kill()
+print("palette_e2e: passed")
