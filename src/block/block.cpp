@@ -144,7 +144,10 @@ void block_edit() {
 
     // The first corner; a cursor off the canvas is brought onto it.
     int x = std::clamp(wherex(), 1, SCR_W), y = std::clamp(wherey(), CANVAS_TOP, SCR_H);
-    const int x0 = x, y0 = y;
+    // A left press sets the first corner instead, a drag moves the other
+    // and the release ends the marking as Space does.
+    int x0 = x, y0 = y;
+    bool pressed = false;
     currow = x;
     currcol = y;
     block_prompt("MARK: Move to Lower-Right corner and press [SPACE]. [ESC] Aborts", LIGHTBLUE);
@@ -159,6 +162,27 @@ void block_edit() {
             currcol = y;
             int k = read_key();
             if (canvas_move(k, x, y)) {
+                gotoxy(x, y);
+                continue;
+            }
+            if (k == key::mouse) {
+                const mouse_event& e = last_mouse();
+                if (e.shift || e.button != mouse_event::left || !e.on_screen()) continue;
+                int mx = e.x, my = std::max(e.y, CANVAS_TOP);  // row 1 counts as the first canvas row
+                if (e.act == mouse_act::press) {
+                    if (e.y < CANVAS_TOP) continue;
+                    x0 = x = mx;
+                    y0 = y = my;
+                    pressed = true;
+                } else if (pressed) {
+                    x = mx;
+                    y = my;
+                    if (e.act == mouse_act::release) {
+                        currow = x;
+                        currcol = y;
+                        break;
+                    }
+                }
                 gotoxy(x, y);
                 continue;
             }

@@ -79,6 +79,22 @@ void jump_to(int x, int y) {
     gotoxy(x, y);
 }
 
+// A mouse report over the picker, the mark at (x, y) (window
+// coordinates): a left click on a code moves the mark there, on the marked
+// one is Enter, outside the window is Esc. Returns the key it stands for
+// (0 for none).
+int click_key(int x, int y) {
+    const mouse_event& e = last_mouse();
+    if (e.shift || e.act != mouse_act::press || e.button != mouse_event::left) return 0;
+    if (e.x < WIN_LEFT || e.x > WIN_RIGHT || e.y < WIN_TOP || e.y > WIN_BOTTOM) return key::esc;
+    int wx = e.x - WIN_LEFT + 1, wy = e.y - WIN_TOP + 1;
+    if (wy < FIRST_ROW || wy > LAST_ROW || wx < FIRST_COL || wx >= FIRST_COL + 4 * COL_STEP) return 0;
+    int cx = FIRST_COL + (wx - FIRST_COL) / COL_STEP * COL_STEP;
+    if (cx == x && wy == y) return key::enter;
+    jump_to(cx, wy);
+    return 0;
+}
+
 }  // namespace
 
 std::string send_code(int x, int y) {
@@ -116,6 +132,7 @@ int metachoose() {
     for (bool done = false; !done;) {
         int k = read_key();
         int x = wherex(), y = wherey();
+        if (k == key::mouse) k = click_key(x, y);
         switch (k) {
         case key::up:
             if (y != FIRST_ROW) prt_highlight(x, y - 1);

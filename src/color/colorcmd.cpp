@@ -75,6 +75,40 @@ void draw_picker() {
     }
 }
 
+// The entry (0..16) whose number or arrow is at (x, y), or -1.
+int entry_at(int x, int y) {
+    if (y != ENTRY_ROW && y != ARROW_ROW) return -1;
+    for (int n = 0; n <= BLACK_ON_BLACK; ++n)
+        if (x >= entry_col(n) && x < entry_col(n) + (n < 10 ? 1 : 2)) return n;
+    return -1;
+}
+
+// The set (0..14) whose row is at (x, y), or -1.
+int set_at(int x, int y) {
+    if (y < SET_ROW || y >= SET_ROW + 15 || x < 20 || x > MARK_COL + 2) return -1;
+    return y - SET_ROW;
+}
+
+// A mouse report in the picker: a left click on an entry or a set moves its
+// mark there (drawn here); a click on the marked one is Enter. Returns the
+// key it stands for (0 for none).
+int picker_click(int& sel, int& setno) {
+    const mouse_event& e = last_mouse();
+    if (e.shift || e.act != mouse_act::press || e.button != mouse_event::left) return 0;
+    if (int n = entry_at(e.x, e.y); n >= 0) {
+        if (n == sel) return key::enter;
+        draw_arrow(sel, ' ');
+        sel = n;
+        draw_arrow(sel, 24);
+    } else if (int s = set_at(e.x, e.y); s >= 0) {
+        if (s == setno) return key::enter;
+        draw_mark(setno, false);
+        setno = s;
+        draw_mark(setno, true);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int picker_preselect() {
@@ -105,6 +139,7 @@ void changecolor() {
         draw_arrow(sel, 24);
         for (;;) {
             int k = read_key();
+            if (k == key::mouse) k = picker_click(sel, setno);
             if (k == key::esc) break;
             if (k == key::enter) {
                 if (sel == BLACK_ON_BLACK) {

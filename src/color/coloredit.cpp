@@ -37,6 +37,13 @@ ini_ptr open_colors(uint32_t mode, bool for_writing, std::string* written = null
 
 std::string entry_name(int n) { return "COLOR[" + std::to_string(n) + "]"; }
 
+// Key k is a left press of the mouse (not with Shift).
+bool left_click(int k) {
+    if (k != key::mouse) return false;
+    const mouse_event& e = last_mouse();
+    return e.act == mouse_act::press && e.button == mouse_event::left && !e.shift;
+}
+
 constexpr int PROMPT_ROW = 21;
 constexpr int SAVE_NOTE_ROW = 23;
 constexpr int VALUE_COL = 19;
@@ -171,7 +178,7 @@ void select_color(int n) {
         show_value(n, v & 0xFF);
         show_sample(n);
         int k = read_key();
-        if (k == key::enter) break;
+        if (k == key::enter || left_click(k)) break;  // a click is Done
         v = step_entry(v, k);
     }
     textcolor(BLACK);
@@ -189,7 +196,12 @@ void edit_colors() {
         clrscr();
         draw_page();
         int k = read_key();
-        if (k == '1') {
+        if (left_click(k)) {
+            // A click on an entry's line edits it, as its number does.
+            const mouse_event& e = last_mouse();
+            int n = e.y - entry_row(0);
+            if (n >= 0 && n < 16 && e.x <= VALUE_COL + 2) select_color(n);
+        } else if (k == '1') {
             putch('1');
             int k2 = read_key();
             if (k2 == key::enter)

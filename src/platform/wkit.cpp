@@ -86,7 +86,27 @@ int pick_loop(const frame& f, const std::vector<std::string>& items, int sel) {
         if (sel < first) first = sel;
         if (sel >= first + page) first = sel - page + 1;
         draw_items(f, items, first, sel);
-        switch (read_key()) {
+        int k = read_key();
+        if (k == key::mouse) {
+            // A left press on an entry marks it, on the marked one chooses
+            // it; outside the window it is Esc. The wheel moves the mark.
+            const mouse_event& e = last_mouse();
+            if (e.shift || e.act != mouse_act::press) continue;
+            if (e.button == mouse_event::wheel_up || e.button == mouse_event::wheel_down) {
+                int step = e.button == mouse_event::wheel_up ? -3 : 3;
+                sel = std::clamp(sel + step, 0, std::max(0, n - 1));
+                continue;
+            }
+            if (e.button != mouse_event::left) continue;
+            if (e.x < f.left || e.x > f.right || e.y < f.top || e.y > f.bottom) return -1;
+            int i = first + (e.y - f.top - 1);
+            bool in_list = e.y > f.top && e.y < f.bottom && e.x > f.left && e.x < f.right;
+            if (!in_list || i >= n) continue;
+            if (i == sel) return sel;
+            sel = i;
+            continue;
+        }
+        switch (k) {
         case key::esc: return -1;
         case key::enter:
             if (n > 0) return sel;

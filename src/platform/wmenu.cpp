@@ -47,16 +47,23 @@ int first_item(const menu_def& m) {
     return 0;
 }
 
+// The width of item i's bar.
+int item_width(const menu_def& m, const menu_item& it) {
+    int b = border(m);
+    int inner_w = m.ecol - m.scol + 1 - 2 * b;
+    int text_w = static_cast<int>(it.text.size());
+    int w = m.barwidth == 0 ? text_w + m.textpos : std::min(m.barwidth, inner_w);
+    return std::min(w, inner_w - it.col);
+}
+
 // Draws item i of m: a bar of fixed width at its place, the text a few
 // blanks into it, the hot-key letter marked.
 void draw_item(const menu_def& m, int i, bool selected) {
     const menu_item& it = m.items[static_cast<size_t>(i)];
     int b = border(m);
-    int inner_w = m.ecol - m.scol + 1 - 2 * b;
     int x0 = m.scol + b + it.col, y0 = m.srow + b + it.row;  // kit coordinates
     int text_w = static_cast<int>(it.text.size());
-    int w = m.barwidth == 0 ? text_w + m.textpos : std::min(m.barwidth, inner_w);
-    w = std::min(w, inner_w - it.col);
+    int w = item_width(m, it);
     int mark = -1;
     for (int j = 0; j < text_w; ++j)
         if (it.text[static_cast<size_t>(j)] == it.schar) {
@@ -80,6 +87,28 @@ void draw_menu(const menu_def& m, int sel) {
 
 bool is_letter_key(int k) { return !key::is_ext(k) && k > 0 && k < 256; }
 
+// A left press of the mouse (Shift belongs to the terminal's selection).
+bool left_press(int k) {
+    if (k != key::mouse) return false;
+    const mouse_event& e = last_mouse();
+    return e.act == mouse_act::press && e.button == mouse_event::left && !e.shift;
+}
+
+// The item of m whose bar holds the screen cell (x, y), or -1.
+int item_at(const menu_def& m, int x, int y) {
+    int b = border(m);
+    for (int i = 0; i < static_cast<int>(m.items.size()); ++i) {
+        const menu_item& it = m.items[static_cast<size_t>(i)];
+        int x0 = m.scol + b + it.col + 1, y0 = m.srow + b + it.row + 1;
+        if (y == y0 && x >= x0 && x < x0 + item_width(m, it)) return i;
+    }
+    return -1;
+}
+
+bool inside(const menu_def& m, int x, int y) {
+    return x >= m.scol + 1 && x <= m.ecol + 1 && y >= m.srow + 1 && y <= m.erow + 1;
+}
+
 // The item whose hot key is k, searching from the one after `from` and
 // wrapping around; -1 when none has it.
 int hot_item(const menu_def& m, int from, int k) {
@@ -94,9 +123,12 @@ int hot_item(const menu_def& m, int from, int k) {
 
 int wrap(int i, int n) { return ((i % n) + n) % n; }
 
-enum class pd_result { back, left, right, closed, ends, failed };
+// title: a click on a bar title (clicked_title); dismissed: a click
+// outside the menu.
+enum class pd_result { back, left, right, closed, ends, failed, title, dismissed };
 
 int last_tag = -1;
+int clicked_title = -1;
 
 // Runs the pull-down `mi` of the bar until it is left. The bar's window is
 // open at depth bar_depth.
@@ -134,6 +166,16 @@ pd_result run_pulldown(int mi, int bar_depth) {
             chosen = sel;
         } else if (is_letter_key(k)) {
             chosen = hot_item(m, sel, k);
+        } else if (left_press(k)) {
+            // An item runs; the frame does nothing; a title opens its own
+            // pull-down; anywhere else the menu closes.
+            const mouse_event& e = last_mouse();
+            chosen = item_at(m, e.x, e.y);
+            if (chosen < 0 && !inside(m, e.x, e.y)) {
+                clicked_title = item_at(menus[0], e.x, e.y);
+                win.close();
+                return clicked_title >= 0 ? pd_result::title : pd_result::dismissed;
+            }
         }
         if (chosen < 0) continue;
 
@@ -238,7 +280,16 @@ int wmenuget() {
             pd_result r = run_pulldown(title.sub, depth);
             if (r == pd_result::ends || r == pd_result::failed) return last_tag;
             if (wdepth() < depth) return last_tag;
-            if (r == pd_result::left || r == pd_result::right) {
+            if (r == pd_result::dismissed) {
+                _werrno = W_ESCPRESS;
+                return -1;
+            }
+            if (r == pd_result::title) {
+                draw_item(bar, sel, false);
+                sel = clicked_title;
+                draw_item(bar, sel, true);
+                open_now = true;
+            } else if (r == pd_result::left || r == pd_result::right) {
                 draw_item(bar, sel, false);
                 sel = wrap(sel + (r == pd_result::left ? -1 : 1), n);
                 draw_item(bar, sel, true);
@@ -263,6 +314,18 @@ int wmenuget() {
         } else if (k == key::esc) {
             _werrno = W_ESCPRESS;
             return -1;
+        } else if (left_press(k)) {
+            // A title opens; anywhere else the menu closes.
+            const mouse_event& e = last_mouse();
+            int i = item_at(bar, e.x, e.y);
+            if (i < 0) {
+                _werrno = W_ESCPRESS;
+                return -1;
+            }
+            draw_item(bar, sel, false);
+            sel = i;
+            draw_item(bar, sel, true);
+            open_now = true;
         } else if (is_letter_key(k)) {
             int i = hot_item(bar, sel, k);
             if (i >= 0) {
