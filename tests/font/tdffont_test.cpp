@@ -259,6 +259,15 @@ TEST_F(font_edges, AFifoAsAFontFileIsRefusedWithoutWaiting) {
     EXPECT_TRUE(shown.saw("Error Reading Font File pipe.tdf!", LIGHTRED));
     EXPECT_EQ(fontfile, "keep.kfn");
     EXPECT_FALSE(tdf_chosen);
+    // Alt-N with the name of the FIFO: neither written nor read, no wait.
+    keys.press(key::alt_n);
+    keys.type("pipe.kfn\r  ");
+    run_top();
+    EXPECT_TRUE(shown.saw("Error Writing Font File!", LIGHTRED));
+    EXPECT_EQ(fontfile, "keep.kfn");
+    struct stat st {};
+    ASSERT_EQ(::stat("pipe.kfn", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(font_edges, MessagesKeepToTheirRow) {
