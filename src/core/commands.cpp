@@ -208,6 +208,8 @@ const command table[] = {
      key::alt_right, key::alt_right},
     {"insert-row", "Alt-I", "insert a row", [](int) { row_edit(true); }, true, key::alt_i, key::alt_i},
     {"delete-row", "Alt-Y", "delete a row", [](int) { row_edit(false); }, true, key::alt_y, key::alt_y},
+    {"height", "Alt-H", "set the drawing's height (24-10000 rows)", [](int) { height_command(); }, true,
+     key::alt_h, key::alt_h},
     {"pick-color", "Alt-A", "colour picker", [](int) { changecolor(); }, false, key::alt_a, key::alt_a},
     {"grab-color", "Alt-U", "take the colour under the cursor", [](int) { grabcolor(); }, false, key::alt_u,
      key::alt_u},

@@ -12,3 +12,7 @@ void row_edit(bool insert);
 void deleteblock(int top, int left, int bottom, int right);
 // Sets the console's attribute to the drawing colour.
 void restore_color();
+// Alt-H: asks for the drawing's height on the prompt rows and sets it.
+// Rows cut off at the bottom that hold anything go only after a yes to a
+// question that says how many.
+void height_command();

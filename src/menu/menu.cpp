@@ -51,7 +51,7 @@ struct item {
     bool col1 = false;
 };
 
-constexpr std::size_t MENU_TITLES = 6, MENU_ITEMS = 7;
+constexpr std::size_t MENU_TITLES = 6, MENU_ITEMS = 8;
 
 struct pull_down {
     const char* title;
@@ -72,15 +72,16 @@ const std::array<pull_down, MENU_TITLES>& menu_tree() {
            {2, 0, "Save", 'S', 4, MI_ENDS, "save", true},
            {3, 0, "Quit", 'Q', 6, MI_ENDS, "quit", false}}},
          4},
-        {"Editing", 15, 'E', 20, 2, 14, 10, 30, MT_PD | MT_SAVE, 13, 1,
+        {"Editing", 15, 'E', 20, 2, 14, 11, 30, MT_PD | MT_SAVE, 13, 1,
          {{{0, 0, "Clear screen", 'C', 21, MI_ENDS, "clear", true},
            {1, 0, "chAnge color", 'A', 22, MI_ENDS, "pick-color", true},
            {2, 0, "Grab color", 'G', 23, MI_ENDS, "grab-color", true},
            {3, 0, "gLobal color ", 'L', 24, MI_ENDS, "global-color", true},
            {4, 0, "Block edit", 'B', 25, MI_ENDS, "block", true},
            {5, 0, "Insert line", 'I', 26, MI_ENDS, "insert-row", true, true},
-           {6, 0, "Delete line", 'D', 27, MI_ENDS, "delete-row", true}}},
-         7},
+           {6, 0, "Delete line", 'D', 27, MI_ENDS, "delete-row", true},
+           {7, 0, "drawing Height", 'H', 28, MI_ENDS, "height", true}}},
+         8},
         {"Toggles", 31, 'T', 30, 2, 30, 5, 44, MT_PD | MT_SAVE, 21, 1,
          {{{0, 0, "Insert mode ", 'I', 31, MI_STAYS, "insert-mode", false},
            {1, 0, "iCE colours", 'C', 32, MI_STAYS, "ice-colours", false}}},

@@ -2,6 +2,7 @@
 // at its edges, typing and the row edits go on below it, the status line
 // shows the drawing row.
 #include <string>
+#include <vector>
 
 #include "editor/drawing.h"
 #include "support/editor_fixture.h"
@@ -199,6 +200,57 @@ TEST_F(tall, TheStatusLineShowsTheDrawingRow) {
         else
             run({key::down, key::up});
         EXPECT_EQ(row_text(1, 1, 9), c.want);
+    }
+}
+
+TEST_F(tall, AltHSetsTheHeight) {
+    struct hcase {
+        const char* what;
+        int height, art_rows, top;
+        std::string typed;
+        int want_height, want_top;
+        const char* shown;  // row 24 just before the last key
+    };
+    const hcase cases[] = {
+        {"taller", 24, 24, 0, "100\r", 100, 0, "Drawing height (24-10000):"},
+        {"art below, kept", 100, 100, 0, "50\rn", 100, 0, "Rows 51-100 hold art in 50 rows: cut them? "},
+        {"art below, cut", 100, 100, 0, "50\ry", 50, 0, "Rows 51-100 hold art in 50 rows: cut them? "},
+        {"one row of art", 100, 60, 0, "59\ry", 59, 0, "Rows 60-60 hold art in 1 row: cut them? "},
+        {"only blank rows go", 100, 30, 76, "40\r", 40, 16, "Drawing height (24-10000):"},
+        {"too small", 100, 100, 0, "5\rq", 100, 0, "The height is a number from 24 to 10000."},
+        {"not a number", 100, 100, 0, "x1\rq", 100, 0, "The height is a number from 24 to 10000."},
+        {"nothing typed", 100, 100, 0, "\r", 100, 0, "Drawing height (24-10000):"},
+    };
+    for (const hcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto start = [&] {
+            restart();
+            set_dheight(c.height);
+            for (int r = 0; r < c.art_rows; ++r) put_drow(r, text_row(r + 1));
+            set_vtop(c.top);
+            run_top();
+        };
+        // Up to the last key: what the prompt rows show then.
+        start();
+        keys.press(key::alt_h);
+        run_text(c.typed.substr(0, c.typed.size() - 1));
+        EXPECT_EQ(row_text(24, 1, static_cast<int>(std::string(c.shown).size())), c.shown);
+        // The whole answer.
+        start();
+        std::vector<std::string> before;
+        for (int y = 2; y <= SCR_H; ++y) before.push_back(row_text(y));
+        keys.press(key::alt_h);
+        run_text(c.typed);
+        EXPECT_EQ(dheight(), c.want_height);
+        EXPECT_EQ(vtop(), c.want_top);
+        EXPECT_EQ(changed, c.want_height != c.height ? 1 : 0);
+        // The prompt rows are put back; the view shows the drawing.
+        if (c.want_top == c.top) {
+            for (int y = 2; y <= SCR_H; ++y) EXPECT_EQ(row_text(y), before[static_cast<std::size_t>(y - 2)]) << y;
+        } else {
+            EXPECT_EQ(row_text(2, 1, 8), label(c.want_top + 1));
+            EXPECT_EQ(row_text(25, 1, 8), std::string(8, ' '));
+        }
     }
 }
 
