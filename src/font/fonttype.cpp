@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/colortab.h"
+#include "editor/drawing.h"
 #include "editor/edits.h"
 #include "editor/settings.h"
 #include "editor/state.h"
@@ -103,9 +104,17 @@ void stamp(int k, int x, int y) {
     std::size_t n = static_cast<std::size_t>(k - FIRST_GLYPH_KEY);
     int w = thisfont.width[n], h = thisfont.height[n];
     if (w == 0 || h == 0) return;
-    if (x + w >= SCR_W || y + h > SCR_H) return;
+    if (x + w >= SCR_W) return;
     if (thisfont.glyph[n].size() < glyph_bytes(static_cast<unsigned>(w), static_cast<unsigned>(h)))
         return;
+    if (y + h > SCR_H) {
+        // A glyph that reaches below the view scrolls the drawing rows it
+        // needs into it, when the drawing has them and the glyph fits.
+        const int need = y + h - SCR_H, below = dheight() - VIEW_ROWS - vtop();
+        if (need > below || y - need < VIEW_FIRST) return;
+        scroll_view(need);
+        y -= need;
+    }
     if (!puttext(x, y, x + w, y + h, thisfont.glyph[n])) return;
     gotoxy(x + w + 1, y);
     remember(static_cast<char>(k));
@@ -142,7 +151,12 @@ void font(int c) {
     if (c == key::backspace) {
         take_back(x, y);
     } else if (c == key::enter) {
-        if (y < SCR_H) gotoxy(1, y + 1);
+        if (y < SCR_H) {
+            gotoxy(1, y + 1);
+        } else if (vtop() + VIEW_ROWS < dheight()) {
+            scroll_view(1);
+            gotoxy(1, SCR_H);
+        }
         fontline.clear();
     } else if (c == ' ') {
         if (x != SCR_W) {

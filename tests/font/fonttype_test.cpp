@@ -1,6 +1,7 @@
 // Font typing (Alt-O, then keys stamp glyphs) and glyph capture from a block.
 #include <filesystem>
 
+#include "editor/drawing.h"
 #include "font_fixture.h"
 
 namespace {
@@ -57,6 +58,39 @@ TEST_F(typing, AGlyphIsStampedOnlyWhereItFits) {
         }
         EXPECT_EQ(cursor_y(), t.y);
     }
+}
+
+TEST_F(typing, AtTheBottomOfTheViewTheDrawingScrollsUnderTheGlyph) {
+    struct c {
+        int height, y;
+        int want_top, want_y;  // want_y 0: not stamped
+    };
+    for (const c& t : {c{100, 24, 1, 23}, c{100, 25, 2, 23}, c{24, 24, 0, 0}, c{25, 25, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << "height " << t.height << " row " << t.y);
+        restart();
+        set_dheight(t.height);
+        start_at(10, t.y);
+        keys.type("A");
+        run_top();
+        EXPECT_EQ(vtop(), t.want_top);
+        if (t.want_y) {
+            EXPECT_EQ(cells(10, t.want_y, 14, t.want_y + 2), a_cells());
+            EXPECT_EQ(cursor_x(), 15);
+            EXPECT_EQ(cursor_y(), t.want_y);
+        } else {
+            EXPECT_EQ(cursor_x(), 10);
+            EXPECT_EQ(fontline, "");
+        }
+    }
+    // Enter on the last row of the view brings the next drawing row in.
+    restart();
+    set_dheight(30);
+    start_at(10, 25);
+    keys.type("\r");
+    run_top();
+    EXPECT_EQ(vtop(), 1);
+    EXPECT_EQ(cursor_x(), 1);
+    EXPECT_EQ(cursor_y(), 25);
 }
 
 TEST_F(typing, SpaceLeavesAGapAndBackspaceTakesBackGlyphByGlyph) {
