@@ -7,6 +7,7 @@
 #include <span>
 
 #include "editor/cursor.h"
+#include "editor/drawing.h"
 #include "editor/edits.h"
 #include "editor/state.h"
 #include "font/font.h"
@@ -137,6 +138,7 @@ int copyblock(int top, int left, int bottom, int right, canvas_snap& background)
 }
 
 void block_edit() {
+    if (dheight() > VIEW_ROWS) return tall_block_edit();
     window_scope canvas(1, CANVAS_TOP, SCR_W, SCR_H);
     canvas_snap background{};
     take_canvas(background);

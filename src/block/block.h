@@ -30,6 +30,20 @@ int copyblock(int top, int left, int bottom, int right, canvas_snap& background)
 int makebox(int top, int left, int bottom, int right);
 int fillblock(int top, int left, int bottom, int right);
 
+// The prompts of box and fill: the box style chosen (0..5), the fill
+// character; -1 when left without a choice.
+int ask_box_style();
+int ask_fill_char();
+// The drawing colour without the blink bit, which box and fill draw in.
+int block_draw_attr();
+
+// The block command over a drawing taller than the view: the block's rows
+// are drawing rows, marking scrolls the view when the moving corner passes
+// its top or bottom, a carried block takes the view with it, and the
+// drawing is changed only when the command ends with its result (before
+// that the canvas is under a window, as for block_edit).
+void tall_block_edit();
+
 // Writes a block prompt on row 1: the row cleared in white on black, the
 // text in white with its brackets in `bracket`.
 void block_prompt(const char* text, int bracket);

@@ -10,9 +10,6 @@
 
 namespace {
 
-// The drawing colour without the blink bit.
-int draw_attr() { return (curback & 7) * 16 + (curfore & 15); }
-
 // The box style for a key of the box prompt, or -1.
 int box_style(int k) {
     switch (k) {
@@ -28,25 +25,27 @@ int box_style(int k) {
 
 }  // namespace
 
-int makebox(int top, int left, int bottom, int right) {
+int block_draw_attr() { return (curback & 7) * 16 + (curfore & 15); }
+
+int ask_box_style() {
     _setcursortype(0);
     block_prompt("BOX TYPE: [S]ingle, [D]ouble, Mixed[1], Mixed[2], [T]hick, [N]one, [Q]uit.", LIGHTBLUE);
-    int drawn = 0;
     for (;;) {
         int k = read_key();
         if (key::is_ext(k)) continue;
-        if (k == key::esc || k == 'Q' || k == 'q') break;
-        int style = box_style(k);
-        if (style < 0) continue;
-        box_(top - 1, left - 1, bottom - 1, right - 1, style, draw_attr());
-        drawn = 1;
-        break;
+        if (k == key::esc || k == 'Q' || k == 'q') return -1;
+        if (int style = box_style(k); style >= 0) return style;
     }
-    setinsertkey();
-    return drawn;
 }
 
-int fillblock(int top, int left, int bottom, int right) {
+int makebox(int top, int left, int bottom, int right) {
+    int style = ask_box_style();
+    if (style >= 0) box_(top - 1, left - 1, bottom - 1, right - 1, style, block_draw_attr());
+    setinsertkey();
+    return style >= 0;
+}
+
+int ask_fill_char() {
     gotoxy(1, 1);
     textattr(WHITE);
     clreol();
@@ -76,7 +75,12 @@ int fillblock(int top, int left, int bottom, int right) {
             ch = k & 0xFF;  // control codes too: Enter fills with 13
         }
     }
-    if (ch >= 0) fill_(top - 1, left - 1, bottom - 1, right - 1, ch, draw_attr());
+    return ch;
+}
+
+int fillblock(int top, int left, int bottom, int right) {
+    int ch = ask_fill_char();
+    if (ch >= 0) fill_(top - 1, left - 1, bottom - 1, right - 1, ch, block_draw_attr());
     setinsertkey();
     return ch >= 0;
 }

@@ -96,6 +96,8 @@ void window_scope::keep() {
     depth_ = 0;
 }
 
+const unsigned char* box_chars(int btype) { return box_table[btype < 0 || btype > 5 ? 0 : btype]; }
+
 void box_(int srow, int scol, int erow, int ecol, int btype, int attr) {
     if (btype < 0 || btype > 5) btype = 0;
     const unsigned char* b = box_table[btype];

@@ -53,6 +53,9 @@ private:
 // of the rectangle (kit coordinates, 0-based, inclusive); the inside and the
 // cursor stay as they are. Out-of-screen cells are skipped.
 void box_(int srow, int scol, int erow, int ecol, int btype, int attr);
+// The characters of box type `btype` (0..5; others as 0): top-left, top,
+// top-right, left, right, bottom-left, bottom, bottom-right.
+const unsigned char* box_chars(int btype);
 // Writes `ch` in `attr` into every cell of the rectangle (kit coordinates),
 // row by row; the cursor stays.
 void fill_(int srow, int scol, int erow, int ecol, int ch, int attr);

@@ -1,0 +1,195 @@
+// Blocks in a drawing taller than the screen: marking scrolls the view,
+// and move, copy, box, fill and delete work on blocks taller than it.
+#include <vector>
+
+#include "editor/drawing.h"
+#include "font/font.h"
+#include "support/editor_fixture.h"
+
+namespace {
+
+constexpr int HEIGHT = 100;
+
+unsigned char pattern_char(int x, int r) { return static_cast<unsigned char>('A' + (x * 7 + r * 3) % 58); }
+unsigned char pattern_attr(int x, int r) { return static_cast<unsigned char>(1 + (x + 2 * r) % 14 + 16 * (r % 8)); }
+
+// The drawing as a grid of cells, drawing rows 0-based, columns 1-based.
+struct grid {
+    std::vector<drow_t> rows;
+    unsigned char& ch(int x, int r) { return rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(x - 1) * 2]; }
+    unsigned char& attr(int x, int r) {
+        return rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(x - 1) * 2 + 1];
+    }
+};
+
+grid pattern() {
+    grid g;
+    g.rows.resize(HEIGHT);
+    for (int r = 0; r < HEIGHT; ++r)
+        for (int x = 1; x <= 80; ++x) {
+            g.ch(x, r) = pattern_char(x, r);
+            g.attr(x, r) = pattern_attr(x, r);
+        }
+    return g;
+}
+
+grid drawing_now() {
+    pull_view();
+    grid g;
+    for (int r = 0; r < dheight(); ++r) g.rows.push_back(get_drow(r));
+    return g;
+}
+
+// The first cell where the drawing differs from `want`, or "".
+std::string drawing_diff(grid want) {
+    grid got = drawing_now();
+    if (got.rows.size() != want.rows.size()) return "height " + std::to_string(got.rows.size());
+    for (int r = 0; r < HEIGHT; ++r)
+        for (int x = 1; x <= 80; ++x)
+            if (got.ch(x, r) != want.ch(x, r) || got.attr(x, r) != want.attr(x, r))
+                return "cell (" + std::to_string(x) + "," + std::to_string(r) + ") holds " +
+                       std::to_string(got.ch(x, r)) + "/" + std::to_string(got.attr(x, r)) + ", wanted " +
+                       std::to_string(want.ch(x, r)) + "/" + std::to_string(want.attr(x, r));
+    return "";
+}
+
+struct tall_block : editor_test {
+    void SetUp() override {
+        editor_test::SetUp();
+        set_dheight(HEIGHT);
+        grid g = pattern();
+        for (int r = 0; r < HEIGHT; ++r) put_drow(r, g.rows[static_cast<std::size_t>(r)]);
+        run_top();  // the key loop, the cursor at (1,2), the view at the top
+    }
+    void repeat(int k, int n) {
+        for (int i = 0; i < n; ++i) keys.press(k);
+    }
+    // From (1,2): Alt-B at (3,2), the corner down to drawing row 39 (the view
+    // scrolls 16 rows) and to column 7, Space: a block of 40 rows.
+    void mark_tall() {
+        repeat(key::right, 2);
+        keys.press(key::alt_b);
+        repeat(key::down, 39);
+        repeat(key::right, 4);
+        keys.press(' ');
+    }
+};
+
+TEST_F(tall_block, MarkingScrollsTheViewAndMoveCarriesABlockTallerThanTheScreen) {
+    mark_tall();
+    keys.press('m');
+    repeat(key::right, 10);
+    repeat(key::down, 5);
+    run_top();
+    // Left there (the keys ran out): the drawing is as it was.
+    EXPECT_EQ(vtop(), 0);
+    EXPECT_EQ(drawing_diff(pattern()), "");
+
+    restart();
+    SetUp();
+    mark_tall();
+    keys.press('m');
+    repeat(key::right, 10);
+    repeat(key::down, 5);
+    keys.press(key::enter);
+    run_top();
+    grid want = pattern();
+    for (int r = 0; r <= 39; ++r)
+        for (int x = 3; x <= 7; ++x) {
+            want.ch(x, r) = ' ';
+            want.attr(x, r) = WHITE;
+        }
+    for (int r = 0; r <= 39; ++r)
+        for (int x = 3; x <= 7; ++x) {
+            want.ch(x + 10, r + 5) = pattern_char(x, r);
+            want.attr(x + 10, r + 5) = pattern_attr(x, r);
+        }
+    EXPECT_EQ(drawing_diff(want), "");
+    EXPECT_EQ(vtop(), 44 - 23);
+    EXPECT_EQ(changed, 1);
+    // The screen shows the view.
+    EXPECT_EQ(cell_char(13, 25), pattern_char(3, 39));
+}
+
+TEST_F(tall_block, EscPutsTheDrawingBackAndCopyStampsAcrossTheView) {
+    mark_tall();
+    keys.press('m');
+    repeat(key::down, 30);
+    keys.press(key::esc);
+    run_top();
+    EXPECT_EQ(drawing_diff(pattern()), "");
+    EXPECT_EQ(changed, 0);
+
+    // The view as it was; then a copy: one stamp 50 rows down, then Enter
+    // 40 columns right of it.
+    EXPECT_EQ(vtop(), 16);
+    keys.press({key::ctrl_home, key::home});
+    mark_tall();
+    keys.press('c');
+    repeat(key::down, 50);
+    keys.press('s');
+    repeat(key::right, 40);
+    keys.press(key::enter);
+    run_top();
+    grid want = pattern();
+    for (int r = 0; r <= 39; ++r)
+        for (int x = 3; x <= 7; ++x) {
+            for (auto [dx, dy] : {std::pair{0, 50}, std::pair{40, 50}}) {
+                want.ch(x + dx, r + dy) = pattern_char(x, r);
+                want.attr(x + dx, r + dy) = pattern_attr(x, r);
+            }
+        }
+    EXPECT_EQ(drawing_diff(want), "");
+}
+
+TEST_F(tall_block, BoxFillAndDeleteCoverTheWholeBlock) {
+    struct bcase {
+        const char* what;
+        std::vector<int> keys;
+    };
+    const bcase cases[] = {{"box", {'b', 's'}}, {"fill", {'f', 'x'}}, {"delete", {'d'}}};
+    for (const bcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        SetUp();
+        mark_tall();
+        for (int k : c.keys) keys.press(k);
+        run_top();
+        grid want = pattern();
+        const int attr = (curback & 7) * 16 + (curfore & 15);
+        for (int r = 0; r <= 39; ++r)
+            for (int x = 3; x <= 7; ++x) {
+                std::string w = c.what;
+                if (w == "fill") {
+                    want.ch(x, r) = 'x';
+                    want.attr(x, r) = static_cast<unsigned char>(attr);
+                } else if (w == "delete") {
+                    want.ch(x, r) = ' ';
+                    want.attr(x, r) = WHITE;
+                } else if (r == 0 || r == 39 || x == 3 || x == 7) {
+                    const bool top = r == 0, bottom = r == 39, left = x == 3, right = x == 7;
+                    want.ch(x, r) = top && left       ? 0xDA
+                                    : top && right    ? 0xBF
+                                    : bottom && left  ? 0xC0
+                                    : bottom && right ? 0xD9
+                                    : top || bottom   ? 0xC4
+                                                      : 0xB3;
+                    want.attr(x, r) = static_cast<unsigned char>(attr);
+                }
+            }
+        EXPECT_EQ(drawing_diff(want), "");
+    }
+}
+
+TEST_F(tall_block, AFontGlyphKeepsToAScreenOfRows) {
+    thisfont = font_t{};
+    fontfile = "tall.kfn";
+    mark_tall();
+    keys.press('o');
+    run_top();
+    EXPECT_NE(row_text(1, 1, 16), "SAVE FONT BLOCK:");
+    EXPECT_EQ(thisfont.width['Q' - FIRST_GLYPH_KEY], 0);  // 40 rows: not taken
+    EXPECT_EQ(drawing_diff(pattern()), "");
+}
+
+}  // namespace
