@@ -22,9 +22,17 @@ try:
 
     # Mark (1,2)-(3,3) and move it 4 right, 2 down.
     s.keys("M-b")
+    # While marking, the cells marked so far show inverted, and only they.
     s.wait_for("MARK: Move to Lower-Right corner and press [SPACE]. [ESC] Aborts")
-    s.keys("Right", "Right", "Down", "Space")
+    s.keys("Right", "Right", "Down")
+    s.settle()
+    check(s.cell(1, 2) == ("A", 0, 7) and s.cell(3, 3) == ("F", 0, 7), "the mark shows inverted: %r %r"
+          % (s.cell(1, 2), s.cell(3, 3)), s)
+    check(s.cell(4, 2)[1:] == (7, 0) and s.cell(1, 4)[1:] == (7, 0), "outside the mark as it is", s)
+    s.keys("Space")
     s.wait_for("BLOCK: [M]ove, [C]opy, [B]ox, [F]ill, f[O]nt, [D]elete, [Q]uit.")
+    s.settle()
+    check(s.cell(1, 2) == ("A", 7, 0), "the mark is gone once marking ends: %r" % (s.cell(1, 2),), s)
     s.keys("m")
     s.wait_for("MOVE BLOCK: [ENTER], [ESC].")
     s.keys("Right", "Right", "Right", "Right", "Down", "Down", "Enter")

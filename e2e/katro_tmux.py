@@ -109,8 +109,11 @@ class Session:
     def cells(self):
         """The screen as a 25 x 80 grid of (char, fg, bg), colours as PC numbers."""
         grid = [[(" ", 7, 0) for _ in range(80)] for _ in range(25)]
+        # tmux writes only the changes from the cell before, across the end
+        # of a line too: the colours carry on into the next line.
+        fg, bg = 7, 0
         for y, line in enumerate(self.capture(colours=True).split("\n")[:25]):
-            fg, bg, x = 7, 0, 0
+            x = 0
             for m in re.finditer(r"\x1b\[([0-9;]*)m|(.)", line):
                 if m.group(2) is not None:
                     if x < 80:
