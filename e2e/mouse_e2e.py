@@ -139,4 +139,40 @@ try:
 finally:
     s.close()
 
+# A drag sent as raw SGR reports draws the brush (219 until an F-key was
+# typed, then that character); a bracketed paste is typed, not run.
+BLOCK, CORNER = "\u2588", "\u2510"
+s = started()
+try:
+    wait_flags(s, ON, "running")
+    def raw(b):
+        s.tmux("send-keys", "-t", "k", "-l", b)
+        time.sleep(0.05)
+    raw("\x1b[<0;10;5M\x1b[<32;11;5M\x1b[<32;14;5M\x1b[<0;14;5m")
+    s.wait_for(BLOCK * 5)
+    rows = [r.ljust(80) for r in s.rows()]
+    check(rows[4][9:14] == BLOCK * 5 and rows[4][8] == " " and rows[4][14] == " ",
+          "the drag drew columns 10..14 of row 5: %r" % rows[4][:20], s)
+    # Bogus reports: a press with no release, then a drag with no button.
+    raw("\x1b[<0;20;9M\x1b[<35;21;9M\x1b[<35;22;9M")
+    s.settle(0.3)
+    check(s.rows()[8].strip() == "", "no button held, nothing drawn: %r" % s.rows()[8][:30], s)
+    s.keys("F2")  # types the set's second character and makes it the brush
+    raw("\x1b[<0;3;8M\x1b[<32;4;8M\x1b[<0;4;8m")
+    s.wait_for(CORNER * 2)
+    check(s.rows()[7][2:4] == CORNER * 2, "the brush is the F-key character: %r" % s.rows()[7][:10], s)
+    # A paste at the cursor (4,8): line ends go to column 1; Esc x in it is text.
+    s.tmux("set-buffer", "pasted\nnext \x1bx line")
+    s.tmux("paste-buffer", "-p", "-t", "k")
+    s.wait_for("next x line")
+    rows = s.rows()
+    check(rows[7][3:9] == "pasted" and rows[8].startswith("next x line"), "pasted text:\n" + "\n".join(rows[6:10]), s)
+    check("Exit KATRO" not in s.capture(), "the paste ran no command", s)
+    s.keys("M-x")
+    s.wait_for("File Changed, Save it? [y/N]")
+    s.keys("n")
+    check(s.wait_exit() == 0, "exit after drawing", s)
+finally:
+    s.close()
+
 print("mouse e2e: passed")

@@ -242,18 +242,32 @@ const command table[] = {
     {"about", nullptr, "the about page", [](int) { aboutscr(); }, false},
 };
 
+// What the key list shows after the table: the mouse where no command of
+// the table runs, and the switches that concern the mouse and Alt.
+constexpr help_line notes[] = {
+    {"Click in the menu", "a title opens, an item runs, elsewhere closes"},
+    {"Click in a picker", "marks; on the mark chooses; outside the window: Esc"},
+    {"Drag after Alt-B", "press: a corner, drag: the other, release: done"},
+    {"Shift + mouse", "left to the terminal (its selection)"},
+    {"--no-mouse", "no mouse; KATRO.INI's Mouse = No does the same"},
+    {"--meta8", "Alt as the high bit (UTF-8: character 128 + key)"},
+};
+
 std::span<const help_line> key_lines() {
     static const auto lines = [] {
-        std::array<help_line, std::size(table)> l{};
+        std::array<help_line, std::size(table) + std::size(notes)> l{};
         std::size_t n = 0;
         for (const command& c : table)
             if (c.keys) l[n++] = {c.keys, c.what};
+        for (const help_line& h : notes) l[n++] = h;
         return std::pair{l, n};
     }();
     return {lines.first.data(), lines.second};
 }
 
 }  // namespace
+
+std::span<const help_line> help_notes() { return notes; }
 
 std::span<const command> commands() { return table; }
 

@@ -23,6 +23,8 @@
 #include <span>
 #include <string_view>
 
+#include "pictures/pictures.h"
+
 struct command {
     const char* id;
     const char* keys;
@@ -34,6 +36,9 @@ struct command {
 };
 
 std::span<const command> commands();
+// The lines the help page's key list shows after the table's keys (the
+// mouse outside the editing commands, the switches), also in the manual.
+std::span<const help_line> help_notes();
 // The entry with this id, or null.
 const command* find_command(std::string_view id);
 // The entry whose key range holds k, or null (the key does nothing).

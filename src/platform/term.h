@@ -46,6 +46,8 @@ public:
     void bell() override;
     void present() override;
     [[noreturn]] void end_program(int status) override;
+    mouse_event mouse() override { return decoder_.mouse(); }
+    paste_text paste() override { return decoder_.paste(); }
     bool bright_backgrounds() const override { return renderer_.caps().bright_bg; }
     // How colours are written (the terminal's 16 or the DOS RGB values).
     void set_palette(palette_mode p) {

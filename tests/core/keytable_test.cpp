@@ -54,6 +54,20 @@ TEST(keytable, ManualPageListsEveryKeyOfTheTableInOrder) {
     EXPECT_EQ(listed, want) << "the manual's key section should read:\n" << block;
 }
 
+TEST(keytable, HelpNotesFitTheHelpPageAndTheManualNamesThem) {
+    std::ifstream in(std::string(KATRO_SOURCE_DIR) + "/man/katro.1");
+    ASSERT_TRUE(in) << "man/katro.1 not found";
+    std::stringstream man;
+    man << in.rdbuf();
+    std::string text = unroff(man.str());
+    for (const help_line& h : help_notes()) {
+        EXPECT_LE(std::string(h.keys).size(), KEY_NAME_MAX) << h.keys;
+        EXPECT_LE(std::string(h.what).size(), KEY_WHAT_MAX) << h.keys;
+    }
+    for (const char* name : {"--no-mouse", "--meta8", "Mouse = No", "Block marking", "The menu bar", "Shift"})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+}
+
 TEST(keytable, EveryBoundKeyIsNamedAndDescribedToFitTheHelpPage) {
     std::set<std::string> ids;
     for (const command& c : commands()) {

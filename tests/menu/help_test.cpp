@@ -95,6 +95,7 @@ TEST_F(help, PgDnListsEveryKeyOfTheCommandTable) {
     std::vector<std::pair<std::string, std::string>> want;
     for (const command& c : commands())
         if (c.keys) want.emplace_back(c.keys, c.what);
+    for (const help_line& h : help_notes()) want.emplace_back(h.keys, h.what);
     const std::size_t pages = (want.size() + KEY_ROWS - 1) / KEY_ROWS;
     ASSERT_GE(pages, 2u);  // so that PgUp and PgDn between list pages are tried
 
