@@ -6,7 +6,8 @@
 //   (d) CPU time per key, dispatch plus render;
 //   (e) peak memory of katro running under a pseudo-terminal;
 //   (f) the time to read a long KATRO.INI, which must grow linearly.
-//   (g) bytes per step of a block move (bench/block_bench.cpp).
+//   (g) bytes per step of a block move (bench/block_bench.cpp);
+//   (h) bytes held per undo step, time of an undo (bench/undo_bench.cpp).
 // Byte counts are deterministic; times depend on the machine.
 #include <fcntl.h>
 #include <poll.h>
@@ -35,6 +36,7 @@
 #include "platform/scripted.h"
 #include "platform/term.h"
 #include "block_bench.h"
+#include "undo_bench.h"
 #include "curses_draw.h"
 
 namespace {
@@ -337,6 +339,7 @@ int main(int, char** argv) {
         std::printf("    (UTF-8 ncurses rows need the wide ncurses library: configure with -DCURSES_NEED_WIDE=TRUE)\n");
 
     block_move_bench();
+    undo_bench();
 
     std::printf("\n(d) CPU time per key, key loop dispatch + render (target well under 1 ms)\n");
     {

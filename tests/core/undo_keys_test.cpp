@@ -1,0 +1,213 @@
+// Undo and redo through the keys: which key presses make one step, what
+// Alt-Backspace and Alt-R put back (cells, height, cursor), and a random run
+// of every kind of step undone to the start and redone to the end.
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/drawing.h"
+#include "editor/state.h"
+#include "editor/undo.h"
+#include "support/editor_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using keyseq = std::vector<int>;
+
+keyseq operator+(keyseq a, const keyseq& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+keyseq text(const std::string& s) {
+    keyseq k;
+    for (unsigned char c : s) k.push_back(c);
+    return k;
+}
+keyseq times(int n, int k) { return keyseq(static_cast<size_t>(n), k); }
+
+// The drawing (every row and the height) and the cursor in drawing terms.
+struct editor_snap {
+    std::vector<drow_t> rows;
+    int x, row;
+    bool operator==(const editor_snap&) const = default;
+};
+
+editor_snap snap() {
+    pull_view();
+    editor_snap s{{}, wherex(), vtop() + wherey() - VIEW_FIRST};
+    for (int r = 0; r < dheight(); ++r) s.rows.push_back(get_drow(r));
+    return s;
+}
+
+std::string cells_of(const editor_snap& s, int row) {
+    std::string t;
+    for (int c = 0; c < DRAW_W; ++c) t += static_cast<char>(s.rows[static_cast<size_t>(row)][static_cast<size_t>(c) * 2]);
+    return t;
+}
+
+struct undo_keys : editor_test {
+    temp_dir dir;
+    void SetUp() override {
+        editor_test::SetUp();
+        standard_table();
+        temp_dir::write("pic.msg", std::string("\x03" "4Loaded\r\n\x03" "2picture\r\n"));
+    }
+    void press(const keyseq& ks) {
+        for (int k : ks) keys.press(k);
+        run_top();
+    }
+};
+
+// Some cells to work on: three rows of text from (3,3).
+const keyseq busy = times(2, key::right) + times(1, key::down) + text("The quick brown fox") + times(19, key::left) +
+                    times(1, key::down) + text("jumps over the lazy dog") + times(23, key::left) + times(1, key::down) +
+                    text("0123456789abcdefghij") + times(10, key::left) + times(1, key::up);
+
+struct step_case {
+    const char* name;
+    keyseq setup;  // after `busy`
+    keyseq step;
+    int steps;     // 1: one step; 0: no step, and the cells stay
+};
+
+const step_case cases[] = {
+    {"typed character", {}, text("X"), 1},
+    {"typed character in insert mode", {key::ins}, text("X"), 1},
+    {"F-key glyph", {}, {key::F3}, 1},
+    {"Backspace", {}, {key::backspace}, 1},
+    {"Tab", {}, {key::tab}, 1},
+    {"Del", {}, {key::del}, 1},
+    {"Alt-I", {}, {key::alt_i}, 1},
+    {"Alt-Y", {}, {key::alt_y}, 1},
+    {"Alt-Left", {}, {key::alt_left}, 1},
+    {"Alt-Right", {}, {key::alt_right}, 1},
+    {"block move", {}, keyseq{key::alt_b} + times(4, key::right) + times(2, key::down) + text(" m") + times(3, key::right) + times(5, key::down) + text("\r"), 1},
+    {"block copy with stamps", {}, keyseq{key::alt_b} + times(4, key::right) + text(" c") + times(10, key::down) + text("s") + times(8, key::right) + text("s") + times(3, key::down) + text("\r"), 1},
+    {"block delete", {}, keyseq{key::alt_b} + times(6, key::right) + times(1, key::down) + text(" d"), 1},
+    {"block box", {}, keyseq{key::alt_b} + times(9, key::right) + times(4, key::down) + text(" bd"), 1},
+    {"block fill", {}, keyseq{key::alt_b} + times(9, key::right) + times(4, key::down) + text(" f#"), 1},
+    {"global recolour", {key::ctrl_up, key::ctrl_up}, {key::alt_g}, 1},
+    {"clear screen", {}, keyseq{key::alt_c} + text("y"), 1},
+    {"substitution code", {}, keyseq{key::alt_m, key::down, key::right} + text("\r"), 1},
+    {"large-letter glyph", {key::alt_o}, text("A"), 1},
+    {"load", {}, keyseq{key::alt_l} + text("pic.msg\r"), 1},
+    {"menu: clear screen", {}, keyseq{key::esc} + text("ECy"), 1},
+    {"menu: insert line", {}, keyseq{key::esc} + text("EI"), 1},
+    {"cursor moves", {}, {key::down, key::right, key::pgdn, key::home, key::up}, 0},
+    {"Enter", {}, text("\r"), 0},
+    {"colour and set changes", {}, {key::ctrl_up, key::ctrl_down, key::alt_fn(3), key::alt_digit(2)}, 0},
+    {"typing mode", {}, {key::ins, key::ins}, 0},
+    {"save", {}, keyseq{key::alt_s} + text("out.msg\r"), 0},
+    {"block left with Esc while marking", {}, keyseq{key::alt_b} + times(5, key::right) + times(2, key::down) + keyseq{key::esc}, 0},
+    {"block move left with Esc", {}, keyseq{key::alt_b} + times(5, key::right) + text(" m") + times(4, key::down) + keyseq{key::esc}, 0},
+    {"block copy stamped, left with Esc", {}, keyseq{key::alt_b} + times(5, key::right) + text(" c") + times(4, key::down) + text("s") + times(4, key::right) + keyseq{key::esc}, 0},
+    {"block fill left with Esc", {}, keyseq{key::alt_b} + times(5, key::right) + text(" f") + keyseq{key::esc}, 0},
+    {"clear screen answered no", {}, keyseq{key::alt_c} + text("n"), 0},
+    {"menu opened and left", {}, keyseq{key::esc, key::esc}, 0},
+};
+
+TEST_F(undo_keys, each_kind_of_step_undoes_and_redoes_cells_and_cursor) {
+    for (const step_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        press(busy + c.setup);
+        const editor_snap before = snap();
+        const std::size_t held = undo_count();
+        press(c.step);
+        const editor_snap after = snap();
+        ASSERT_EQ(undo_count(), held + static_cast<std::size_t>(c.steps));
+        if (c.steps == 0) {
+            EXPECT_EQ(after.rows, before.rows);
+            continue;
+        }
+        EXPECT_NE(after.rows, before.rows);
+        changed = 0;
+        press({key::alt_backspace});
+        EXPECT_TRUE(snap() == before) << "row 2 after undo: " << cells_of(snap(), 1);
+        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(redo_count(), 1u);
+        press({key::alt_r});
+        EXPECT_TRUE(snap() == after) << "row 2 after redo: " << cells_of(snap(), 1);
+        press({key::alt_backspace});
+        EXPECT_TRUE(snap() == before);
+    }
+}
+
+TEST_F(undo_keys, undo_takes_back_typing_one_key_at_a_time) {
+    press(text("abc"));
+    EXPECT_EQ(row_text(2, 1, 4), "abc ");
+    press({key::alt_backspace});
+    EXPECT_EQ(row_text(2, 1, 4), "ab  ");
+    EXPECT_EQ(cursor_x(), 3);
+    EXPECT_EQ(cursor_y(), 2);
+    press({key::alt_backspace, key::alt_backspace});
+    EXPECT_EQ(row_text(2, 1, 4), "    ");
+    EXPECT_EQ(cursor_x(), 1);
+    // Nothing left: the key does nothing, no bell.
+    press({key::alt_backspace});
+    EXPECT_EQ(keys.bells, 0);
+    EXPECT_EQ(row_text(2, 1, 4), "    ");
+    press({key::alt_r, key::alt_r});
+    EXPECT_EQ(row_text(2, 1, 4), "ab  ");
+    EXPECT_EQ(cursor_x(), 3);
+    // A new key after an undo: the step that could be redone is gone.
+    press({key::alt_backspace});
+    press(text("Z"));
+    press({key::alt_r});
+    EXPECT_EQ(row_text(2, 1, 4), "aZ  ");
+    EXPECT_EQ(redo_count(), 0u);
+    EXPECT_EQ(keys.bells, 0);
+}
+
+TEST_F(undo_keys, the_menu_undoes_and_redoes) {
+    press(text("abc"));
+    press(keyseq{key::esc} + text("EU"));
+    EXPECT_EQ(row_text(2, 1, 4), "ab  ");
+    press(keyseq{key::esc} + text("EU"));
+    press(keyseq{key::esc} + text("ER"));
+    EXPECT_EQ(row_text(2, 1, 4), "ab  ");
+    EXPECT_EQ(undo_count(), 2u);
+}
+
+// Every kind of step, picked at random, with cursor moves between: undoing
+// them all gives the start, redoing them all the end.
+TEST_F(undo_keys, random_steps_round_trip) {
+    const keyseq kinds[] = {
+        text("Q"), text("ab"), {key::F5}, {key::backspace}, {key::tab}, {key::del}, {key::alt_i}, {key::alt_y},
+        {key::alt_left}, {key::alt_right}, {key::ins}, {key::ctrl_up},
+        keyseq{key::alt_b} + times(3, key::right) + times(2, key::down) + text(" m") + times(2, key::right) + text("\r"),
+        keyseq{key::alt_b} + times(2, key::right) + text(" c") + times(3, key::down) + text("s") + times(2, key::left) + text("\r"),
+        keyseq{key::alt_b} + times(4, key::right) + text(" d"),
+        keyseq{key::alt_b} + times(5, key::right) + times(3, key::down) + text(" b1"),
+        keyseq{key::alt_b} + times(5, key::right) + times(3, key::down) + text(" f%"),
+        keyseq{key::alt_b} + times(5, key::right) + text(" m") + keyseq{key::down, key::esc},
+        {key::alt_g}, keyseq{key::alt_c} + text("y"), keyseq{key::alt_m, key::right} + text("\r"),
+        keyseq{key::alt_o} + text("K") + keyseq{key::alt_o}, keyseq{key::alt_l} + text("pic.msg\r"),
+    };
+    const int walks[] = {key::up, key::down, key::left, key::right, key::home, key::end};
+    std::mt19937 rng(2022);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    press(busy);
+    const editor_snap start = snap();
+    reset_undo_state();
+    int n_kinds = static_cast<int>(std::size(kinds));
+    for (int i = 0; i < 150; ++i) {
+        keyseq moves;
+        for (int m = pick(6); m > 0; --m) moves.push_back(walks[pick(6)]);
+        press(moves + kinds[pick(n_kinds)]);
+    }
+    const editor_snap end = snap();
+    ASSERT_NE(end.rows, start.rows);
+    const std::size_t steps = undo_count();
+    ASSERT_GT(steps, 100u);
+    for (std::size_t i = 0; i < steps; ++i) keys.press(key::alt_backspace);
+    run_top();
+    EXPECT_EQ(undo_count(), 0u);
+    EXPECT_TRUE(snap().rows == start.rows);
+    for (std::size_t i = 0; i < steps; ++i) keys.press(key::alt_r);
+    run_top();
+    EXPECT_TRUE(snap() == end);
+}
+
+}  // namespace
