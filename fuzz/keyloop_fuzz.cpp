@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -20,8 +21,11 @@
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) __builtin_trap();
+void check(bool ok, int line = __builtin_LINE()) {
+    if (!ok) {
+        std::fprintf(stderr, "keyloop_fuzz: check at line %d failed\n", line);
+        __builtin_trap();
+    }
 }
 
 // Bytes below 0x5f type the characters ' ' .. '~'; the rest pick a key here.
@@ -80,13 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(!undo_open());
     check(wherex() >= 1 && wherex() <= SCR_W && wherey() >= 1 && wherey() <= SCR_H);
 
-    // The whole history back and forth.
+    // The whole history back and forth: undone to the start, redone to where
+    // the keys left it, then on through what they had undone.
     const auto end = whole_drawing();
-    std::size_t steps = undo_count();
+    const std::size_t steps = undo_count(), later = redo_count();
     while (undo()) {}
-    check(redo_count() == steps);
-    while (redo()) {}
-    check(undo_count() == steps);
+    check(redo_count() == steps + later);
+    for (std::size_t i = 0; i < steps; ++i) check(redo());
     check(whole_drawing() == end);
+    while (redo()) {}
+    check(undo_count() == steps + later);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "editor/drawing.h"
 #include "editor/edits.h"
 #include "editor/ice.h"
+#include "editor/undo.h"
 #include "files/screenfile.h"
 #include "font/font.h"
 #include "menu/menu.h"
@@ -141,6 +142,11 @@ void toggle_ice() {
     show_ice_mark();
     gotoxy(currow, currcol);
 }
+// Undo and redo move the cursor to where the step began or ended, which
+// starts a new font line as a cursor move does.
+void undo_command(bool (*go)()) {
+    if (go() && font_on == 1) fontline.clear();
+}
 void load_command() {
     loadfile();
     refresh_f2();
@@ -210,6 +216,11 @@ const command table[] = {
     {"delete-row", "Alt-Y", "delete a row", [](int) { row_edit(false); }, true, key::alt_y, key::alt_y},
     {"height", "Alt-H", "set the drawing's height (24-10000 rows)", [](int) { height_command(); }, true,
      key::alt_h, key::alt_h},
+    // Undo and redo change the drawing, but they are not steps themselves.
+    {"undo", "Alt-Backspace", "undo the last change to the drawing", [](int) { undo_command(undo); }, false,
+     key::alt_backspace, key::alt_backspace},
+    {"redo", "Alt-R", "redo the last change undone", [](int) { undo_command(redo); }, false, key::alt_r,
+     key::alt_r},
     {"pick-color", "Alt-A", "colour picker", [](int) { changecolor(); }, false, key::alt_a, key::alt_a},
     {"grab-color", "Alt-U", "take the colour under the cursor", [](int) { grabcolor(); }, false, key::alt_u,
      key::alt_u},
@@ -283,7 +294,16 @@ const command* command_for_key(int k) {
     return nullptr;
 }
 
-void run_command(const command& c, int k) { c.run(k); }
+void run_command(const command& c, int k) {
+    // A command that may change the drawing is one undo step, from the key
+    // (or menu item) to its end, the keys it reads on the way included.
+    if (c.draws) {
+        undo_scope step;
+        c.run(k);
+    } else {
+        c.run(k);
+    }
+}
 
 bool run_command(std::string_view id, int k) {
     const command* c = find_command(id);

@@ -9,7 +9,8 @@
 //   what   one line saying what it does (help page, manual)
 //   run    the function; gets the key value that ran it (for a range, the
 //          key within it; the typed byte for an ordinary key; 0 from the menu)
-//   draws  true when the command may change the drawing
+//   draws  true when the command may change the drawing: it runs as one
+//          undo step (editor/undo.h)
 //   first, last  the key values bound (read_key() values, platform/keys.h);
 //          first > last for none. The key loop takes the first entry whose
 //          range holds the key, so a specific key comes before a range that
@@ -43,7 +44,8 @@ std::span<const help_line> help_notes();
 const command* find_command(std::string_view id);
 // The entry whose key range holds k, or null (the key does nothing).
 const command* command_for_key(int k);
-// Runs a command: the one place every command goes through.
+// Runs a command: the one place every command goes through; a command that
+// draws is one undo step.
 void run_command(const command& c, int k = 0);
 // Runs the command of this id; false when there is none.
 bool run_command(std::string_view id, int k = 0);

@@ -3,6 +3,7 @@
 #include "menu/menu.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "pictures/pictures.h"
 #include "editor/drawing.h"
 #include "editor/state.h"
+#include "editor/undo.h"
 #include "files/screenfile.h"
 #include "platform/console.h"
 #include "base/printable.h"
@@ -51,7 +53,7 @@ struct item {
     bool col1 = false;
 };
 
-constexpr std::size_t MENU_TITLES = 6, MENU_ITEMS = 8;
+constexpr std::size_t MENU_TITLES = 6, MENU_ITEMS = 10;
 
 struct pull_down {
     const char* title;
@@ -72,7 +74,7 @@ const std::array<pull_down, MENU_TITLES>& menu_tree() {
            {2, 0, "Save", 'S', 4, MI_ENDS, "save", true},
            {3, 0, "Quit", 'Q', 6, MI_ENDS, "quit", false}}},
          4},
-        {"Editing", 15, 'E', 20, 2, 14, 11, 30, MT_PD | MT_SAVE, 13, 1,
+        {"Editing", 15, 'E', 20, 2, 14, 13, 30, MT_PD | MT_SAVE, 13, 1,
          {{{0, 0, "Clear screen", 'C', 21, MI_ENDS, "clear", true},
            {1, 0, "chAnge color", 'A', 22, MI_ENDS, "pick-color", true},
            {2, 0, "Grab color", 'G', 23, MI_ENDS, "grab-color", true},
@@ -80,8 +82,10 @@ const std::array<pull_down, MENU_TITLES>& menu_tree() {
            {4, 0, "Block edit", 'B', 25, MI_ENDS, "block", true},
            {5, 0, "Insert line", 'I', 26, MI_ENDS, "insert-row", true, true},
            {6, 0, "Delete line", 'D', 27, MI_ENDS, "delete-row", true},
-           {7, 0, "drawing Height", 'H', 28, MI_ENDS, "height", true}}},
-         8},
+           {7, 0, "drawing Height", 'H', 28, MI_ENDS, "height", true},
+           {8, 0, "Undo", 'U', 29, MI_ENDS, "undo", true},
+           {9, 0, "Redo", 'R', 39, MI_ENDS, "redo", true}}},
+         10},
         {"Toggles", 31, 'T', 30, 2, 30, 5, 44, MT_PD | MT_SAVE, 21, 1,
          {{{0, 0, "Insert mode ", 'I', 31, MI_STAYS, "insert-mode", false},
            {1, 0, "iCE colours", 'C', 32, MI_STAYS, "ice-colours", false}}},
@@ -114,10 +118,15 @@ void run_item(const item& it) {
         gotoxy(currow, currcol);
         setinsertkey();
     }
+    // An item that places the cursor after its command makes that place
+    // part of the command's undo step (the step nests the command's own).
+    std::optional<undo_scope> step;
+    if (it.col1) step.emplace();
     runner(it.command);
     if (it.closes) {
         currow = it.col1 ? 1 : wherex();
         currcol = wherey();
+        if (it.col1) gotoxy(currow, currcol);
     } else if (it.after != MI_ENDS) {
         _setcursortype(0);  // the menu is still active
     }

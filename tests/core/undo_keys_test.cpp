@@ -8,6 +8,7 @@
 #include "editor/drawing.h"
 #include "editor/state.h"
 #include "editor/undo.h"
+#include "font/font_fixture.h"
 #include "support/editor_fixture.h"
 #include "support/temp_dir.h"
 
@@ -51,6 +52,7 @@ struct undo_keys : editor_test {
     void SetUp() override {
         editor_test::SetUp();
         standard_table();
+        thisfont = sample_font();
         temp_dir::write("pic.msg", std::string("\x03" "4Loaded\r\n\x03" "2picture\r\n"));
     }
     void press(const keyseq& ks) {
@@ -98,7 +100,7 @@ const step_case cases[] = {
     {"Enter", {}, text("\r"), 0},
     {"colour and set changes", {}, {key::ctrl_up, key::ctrl_down, key::alt_fn(3), key::alt_digit(2)}, 0},
     {"typing mode", {}, {key::ins, key::ins}, 0},
-    {"save", {}, keyseq{key::alt_s} + text("out.msg\r"), 0},
+    {"save", {}, keyseq{key::alt_s} + text("yout.msg\rw"), 0},
     {"block left with Esc while marking", {}, keyseq{key::alt_b} + times(5, key::right) + times(2, key::down) + keyseq{key::esc}, 0},
     {"block move left with Esc", {}, keyseq{key::alt_b} + times(5, key::right) + text(" m") + times(4, key::down) + keyseq{key::esc}, 0},
     {"block copy stamped, left with Esc", {}, keyseq{key::alt_b} + times(5, key::right) + text(" c") + times(4, key::down) + text("s") + times(4, key::right) + keyseq{key::esc}, 0},
@@ -111,6 +113,8 @@ TEST_F(undo_keys, each_kind_of_step_undoes_and_redoes_cells_and_cursor) {
     for (const step_case& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
+        standard_table();
+        thisfont = sample_font();
         press(busy + c.setup);
         const editor_snap before = snap();
         const std::size_t held = undo_count();
@@ -118,10 +122,10 @@ TEST_F(undo_keys, each_kind_of_step_undoes_and_redoes_cells_and_cursor) {
         const editor_snap after = snap();
         ASSERT_EQ(undo_count(), held + static_cast<std::size_t>(c.steps));
         if (c.steps == 0) {
-            EXPECT_EQ(after.rows, before.rows);
+            EXPECT_TRUE(after.rows == before.rows);
             continue;
         }
-        EXPECT_NE(after.rows, before.rows);
+        EXPECT_FALSE(after.rows == before.rows);
         changed = 0;
         press({key::alt_backspace});
         EXPECT_TRUE(snap() == before) << "row 2 after undo: " << cells_of(snap(), 1);
@@ -183,7 +187,7 @@ TEST_F(undo_keys, random_steps_round_trip) {
         keyseq{key::alt_b} + times(5, key::right) + times(3, key::down) + text(" f%"),
         keyseq{key::alt_b} + times(5, key::right) + text(" m") + keyseq{key::down, key::esc},
         {key::alt_g}, keyseq{key::alt_c} + text("y"), keyseq{key::alt_m, key::right} + text("\r"),
-        keyseq{key::alt_o} + text("K") + keyseq{key::alt_o}, keyseq{key::alt_l} + text("pic.msg\r"),
+        keyseq{key::alt_o} + text("AB") + keyseq{key::alt_o}, keyseq{key::alt_l} + text("pic.msg\r"),
     };
     const int walks[] = {key::up, key::down, key::left, key::right, key::home, key::end};
     std::mt19937 rng(2022);

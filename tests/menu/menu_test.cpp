@@ -77,7 +77,7 @@ struct pd_case {
 
 TEST_F(menu, EachTitleHotKeyOpensItsPullDownInEitherCase) {
     const pd_case cases[] = {
-        {'F', 2, 3, 20, 8, 0, "Load", 4, 16},           {'e', 15, 3, 31, 12, 1, "Clear screen", 17, 13},
+        {'F', 2, 3, 20, 8, 0, "Load", 4, 16},           {'e', 15, 3, 31, 14, 1, "Clear screen", 17, 13},
         {'T', 31, 3, 45, 6, 2, "Insert mode", 33, 13},  {'m', 48, 3, 69, 6, 3, "Substitution codes", 50, 20},
         {'O', 60, 3, 76, 7, 4, "Toggle On/Off", 62, 15}, {'h', 64, 3, 78, 6, 5, "Help", 72, 13},
     };
@@ -193,7 +193,7 @@ TEST_F(menu, PullDownsRememberTheirItemWithinOneRunOnly) {
     const std::vector<remember_case> cases = {
         {"File reopens on Save", {key::esc, 'f', key::down, key::down, key::esc, key::down}, 6, 3},
         {"up wraps to Quit", {key::esc, 'f', key::up}, 7, 3},
-        {"end and home", {key::esc, 'e', key::end, key::home, key::end}, 11, 16},
+        {"end and home", {key::esc, 'e', key::end, key::home, key::end}, 13, 16},
         {"down wraps to Load", {key::esc, 'f', key::end, key::down}, 4, 3},
         {"Help always starts on Help", {key::esc, 'h', key::down, key::esc, key::down}, 4, 65},
         {"a new run starts on Load",
@@ -206,7 +206,7 @@ TEST_F(menu, PullDownsRememberTheirItemWithinOneRunOnly) {
         fresh();
         for (int k : c.keys) rec.press(k);
         go_on();
-        for (int y = 4; y <= 11; ++y) {
+        for (int y = 4; y <= 13; ++y) {
             if (y == c.selected_row)
                 EXPECT_EQ(cell_attr(c.col, y), SEL) << y;
             else
