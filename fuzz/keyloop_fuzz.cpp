@@ -18,6 +18,7 @@
 #include "editor/undo.h"
 #include "platform/console.h"
 #include "platform/scripted.h"
+#include "platform/wstack.h"
 
 namespace {
 
@@ -53,6 +54,14 @@ const std::filesystem::path& scratch_dir() {
 // Empties the scratch folder (what an earlier input saved) and enters it.
 void fresh_scratch() {
     const auto& d = scratch_dir();
+    static const bool cleaned_at_exit = [] {
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratch_dir(), ec);
+        });
+        return true;
+    }();
+    (void)cleaned_at_exit;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(d, ec)) std::filesystem::remove_all(e.path(), ec);
     check(::chdir(d.c_str()) == 0);
@@ -83,6 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     check(!undo_open());
     check(wherex() >= 1 && wherex() <= SCR_W && wherey() >= 1 && wherey() <= SCR_H);
+    // Keys that run out inside a dialogue leave its windows and cells on the
+    // screen, which a running editor never does: the screen is made the
+    // drawing's view again.
+    wreset();
+    push_view();
 
     // The whole history back and forth: undone to the start, redone to where
     // the keys left it, then on through what they had undone.
