@@ -185,6 +185,13 @@ void undo_end() {
     s.new_h = dheight();
     s.before = begin_at;
     s.after = cursor_place();
+    // Rows past the height at both ends are in neither drawing. Rows the
+    // step added count as blank before it, as set_dheight makes them when
+    // the step is redone, whatever a hook saw of them in between (a load of
+    // a taller drawing reports none).
+    const int end_h = dheight();
+    olds.erase(olds.lower_bound(std::max(begin_h, end_h)), olds.end());
+    for (int r = begin_h; r < end_h; ++r) olds.insert_or_assign(r, blank_drow());
     for (const auto& [r, was] : olds) add_spans(s.spans, r, was, r < dheight() ? get_drow(r) : blank_drow());
     olds.clear();
     if (s.spans.empty() && s.old_h == s.new_h) return;

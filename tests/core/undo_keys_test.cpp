@@ -54,6 +54,9 @@ struct undo_keys : editor_test {
         standard_table();
         thisfont = sample_font();
         temp_dir::write("pic.msg", std::string("\x03" "4Loaded\r\n\x03" "2picture\r\n"));
+        std::string tall;
+        for (int r = 0; r < 70; ++r) tall += "\x03" + std::to_string(1 + r % 6) + "tall row " + std::to_string(r) + "\r\n";
+        temp_dir::write("tall.msg", tall);
     }
     void press(const keyseq& ks) {
         for (int k : ks) keys.press(k);
@@ -96,11 +99,25 @@ const step_case cases[] = {
     {"load", {}, keyseq{key::alt_l} + text("pic.msg\r"), 1},
     {"menu: clear screen", {}, keyseq{key::esc} + text("ECy"), 1},
     {"menu: insert line", {}, keyseq{key::esc} + text("EI"), 1},
+    {"load of a tall drawing", {}, keyseq{key::alt_l} + text("tall.msg\r"), 1},
+    {"load over a tall drawing", keyseq{key::alt_l} + text("tall.msg\r") + keyseq{key::ctrl_end},
+     keyseq{key::alt_l} + text("pic.msg\r"), 1},
+    {"clear screen over a tall drawing", keyseq{key::alt_l} + text("tall.msg\r") + keyseq{key::pgdn, key::pgdn},
+     keyseq{key::alt_c} + text("y"), 1},
+    {"Alt-I in a tall drawing scrolled", keyseq{key::alt_l} + text("tall.msg\r") + times(3, key::pgdn) + times(4, key::up),
+     {key::alt_i}, 1},
+    {"Alt-Y in a tall drawing scrolled", keyseq{key::alt_l} + text("tall.msg\r") + times(2, key::pgdn), {key::alt_y}, 1},
+    {"typing on past the view's last row", keyseq{key::alt_l} + text("tall.msg\r") + keyseq{key::pgdn, key::end},
+     text("X"), 1},
+    {"block fill in a tall drawing scrolled", keyseq{key::alt_l} + text("tall.msg\r") + times(2, key::pgdn),
+     keyseq{key::alt_b} + times(9, key::right) + times(4, key::down) + text(" f#"), 1},
+    {"scrolling through a tall drawing", keyseq{key::alt_l} + text("tall.msg\r"),
+     {key::pgdn, key::pgdn, key::ctrl_end, key::pgup, key::ctrl_home}, 0},
     {"cursor moves", {}, {key::down, key::right, key::pgdn, key::home, key::up}, 0},
     {"Enter", {}, text("\r"), 0},
     {"colour and set changes", {}, {key::ctrl_up, key::ctrl_down, key::alt_fn(3), key::alt_digit(2)}, 0},
     {"typing mode", {}, {key::ins, key::ins}, 0},
-    {"save", {}, keyseq{key::alt_s} + text("yout.msg\rw"), 0},
+    {"save", {key::pgdn}, keyseq{key::alt_s} + text("yout.msg\rw"), 0},
     {"block left with Esc while marking", {}, keyseq{key::alt_b} + times(5, key::right) + times(2, key::down) + keyseq{key::esc}, 0},
     {"block move left with Esc", {}, keyseq{key::alt_b} + times(5, key::right) + text(" m") + times(4, key::down) + keyseq{key::esc}, 0},
     {"block copy stamped, left with Esc", {}, keyseq{key::alt_b} + times(5, key::right) + text(" c") + times(4, key::down) + text("s") + times(4, key::right) + keyseq{key::esc}, 0},
@@ -188,8 +205,9 @@ TEST_F(undo_keys, random_steps_round_trip) {
         keyseq{key::alt_b} + times(5, key::right) + text(" m") + keyseq{key::down, key::esc},
         {key::alt_g}, keyseq{key::alt_c} + text("y"), keyseq{key::alt_m, key::right} + text("\r"),
         keyseq{key::alt_o} + text("AB") + keyseq{key::alt_o}, keyseq{key::alt_l} + text("pic.msg\r"),
+        keyseq{key::alt_l} + text("tall.msg\r"),
     };
-    const int walks[] = {key::up, key::down, key::left, key::right, key::home, key::end};
+    const int walks[] = {key::up, key::down, key::left, key::right, key::home, key::end, key::pgdn, key::ctrl_end, key::ctrl_home};
     std::mt19937 rng(2022);
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     press(busy);
@@ -198,7 +216,7 @@ TEST_F(undo_keys, random_steps_round_trip) {
     int n_kinds = static_cast<int>(std::size(kinds));
     for (int i = 0; i < 150; ++i) {
         keyseq moves;
-        for (int m = pick(6); m > 0; --m) moves.push_back(walks[pick(6)]);
+        for (int m = pick(6); m > 0; --m) moves.push_back(walks[pick(static_cast<int>(std::size(walks)))]);
         press(moves + kinds[pick(n_kinds)]);
     }
     const editor_snap end = snap();

@@ -64,7 +64,7 @@ TEST_F(undo_store, random_steps_undo_to_the_start_and_redo_to_the_end) {
     int steps = 0;
     for (int i = 0; i < 400; ++i) {
         undo_begin();
-        switch (pick(0, 6)) {
+        switch (pick(0, 8)) {
         case 0:  // a typed key in view
             screen_put(pick(1, 80), pick(2, 25), pick(33, 126), pick(1, 255));
             break;
@@ -91,6 +91,19 @@ TEST_F(undo_store, random_steps_undo_to_the_start_and_redo_to_the_end) {
             undo_end();
             put_drow(pick(0, dheight() - 1), filled_row('n', 0x5d));
             break;
+        case 7: {  // a whole new drawing, as a load makes, taller or shorter
+            std::vector<drow_t> fresh(static_cast<std::size_t>(pick(1, 700)), blank_drow());
+            for (auto& row : fresh)
+                if (pick(0, 2) == 0) row = filled_row(static_cast<unsigned char>(pick(33, 126)), static_cast<unsigned char>(pick(1, 255)));
+            replace_drawing(std::move(fresh));
+            if (pick(0, 1)) put_drow(dheight() - 1, filled_row('L', 0x3e));
+            break;
+        }
+        case 8:  // grown, drawn on past the old height, shrunk again
+            set_dheight(dheight() + pick(1, 200));
+            put_drow(dheight() - 1, filled_row('G', 0x1c));
+            set_dheight(dheight() - pick(1, 150));
+            break;
         case 6:  // a change put back before the end is no step
             gotoxy(10, 10);
             textattr(0x70);
@@ -103,7 +116,7 @@ TEST_F(undo_store, random_steps_undo_to_the_start_and_redo_to_the_end) {
         undo_end();
         steps += static_cast<int>(undo_count() - before);
     }
-    ASSERT_GT(steps, 300);
+    ASSERT_GT(steps, 250);
     ASSERT_EQ(undo_count(), static_cast<std::size_t>(steps));
     const drawing_snap end = snap();
     ASSERT_NE(start, end);
