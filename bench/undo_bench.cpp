@@ -70,26 +70,25 @@ void undo_bench() {
     {
         scripted_console sc;
         fresh();
-        set_dheight(DRAW_MAX);
-        drow_t row;
-        for (int r = 0; r < DRAW_MAX; ++r) {
+        std::vector<drow_t> rows(DRAW_MAX);
+        for (int r = 0; r < DRAW_MAX; ++r)
             for (int c = 0; c < DRAW_W; ++c) {
-                row[static_cast<std::size_t>(c) * 2] = static_cast<unsigned char>(33 + (r * 7 + c * 13) % 223);
-                row[static_cast<std::size_t>(c) * 2 + 1] = static_cast<unsigned char>((r + 3 * c) % 128);
+                rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c) * 2] = static_cast<unsigned char>(33 + (r * 7 + c * 13) % 223);
+                rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c) * 2 + 1] = static_cast<unsigned char>(1 + (r + 3 * c) % 127);
             }
-            put_drow(r, row);
-        }
+        replace_drawing(std::move(rows));
         reset_undo_state();
-        undo_begin();
-        for (int r = 0; r < DRAW_MAX; ++r) put_drow(r, blank_drow());
-        undo_end();
+        // Alt-C, y: the clear of the whole drawing, one step.
+        press_all(sc, {key::alt_c, 'y'});
         auto t0 = std::chrono::steady_clock::now();
         bool u = undo();
         double undo_ms = ms_since(t0);
+        u = u && art_rows_from(0) == DRAW_MAX;
         t0 = std::chrono::steady_clock::now();
         bool r2 = redo();
         double redo_ms = ms_since(t0);
-        std::printf("    clear of a whole %d-row drawing: %zu bytes held; undo %.2f ms, redo %.2f ms%s\n", DRAW_MAX,
-                    undo_bytes(), undo_ms, redo_ms, u && r2 ? "" : "  (NOT UNDONE)");
+        r2 = r2 && art_rows_from(0) == 0;
+        std::printf("    Alt-C over a whole %d-row drawing: %zu step, %zu bytes held; undo %.2f ms, redo %.2f ms%s\n",
+                    DRAW_MAX, undo_count(), undo_bytes(), undo_ms, redo_ms, u && r2 ? "" : "  (NOT UNDONE)");
     }
 }
