@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "color/colortab.h"
+#include "editor/colortab.h"
 #include "core/editor.h"
 #include "editor/drawing.h"
 #include "editor/undo.h"
