@@ -14,9 +14,8 @@
 #pragma weak setcchar
 #pragma weak wadd_wch
 
-// From the key decoder (its header would bring in the console, whose names
-// clash with curses.h).
-char32_t cp437_unicode(unsigned char b);
+// The code page table alone (the console's header would clash with curses.h).
+#include "base/cp437.h"
 
 namespace {
 
@@ -82,7 +81,7 @@ curses_run curses_draw(const std::array<unsigned char, 4000>& c, const char* ter
             if ((a & 8) && colors < 16) at |= A_BOLD;
             if (a & 0x80) at |= A_BLINK;
             if (utf8) {
-                wchar_t w[2] = {static_cast<wchar_t>(cp437_unicode(static_cast<unsigned char>(ch))), 0};
+                wchar_t w[2] = {static_cast<wchar_t>(cp437_table[static_cast<unsigned char>(ch)]), 0};
                 cchar_t cc;
                 setcchar(&cc, w, at, static_cast<short>(curses_pair(a, colors)), nullptr);
                 mvwadd_wch(stdscr, y - 1, x - 1, &cc);

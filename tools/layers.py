@@ -29,8 +29,8 @@ LINKS = {
     "convert": ["files", "font", "editor"],
     # the programs in tools/
     "tools/heartcap": ["format", "base"],
-    "tools/mkfont": ["font", "platform"],
-    "tools/mktdf": ["format", "platform"],
+    "tools/mkfont": ["font", "base"],
+    "tools/mktdf": ["format", "base"],
 }
 # Single files that belong to a program rather than to their folder's target.
 FILE_LINKS = {

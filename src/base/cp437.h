@@ -1,9 +1,10 @@
-// Code page 437 and Unicode: the glyph each byte shows. Header only and
-// free of everything else, so that any program can share the one table.
+// Code page 437 and Unicode: the glyph each byte shows, the byte of a glyph
+// and its UTF-8 form; the one table every program shares.
 #pragma once
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -60,3 +61,6 @@ inline int cp437_from_unicode(char32_t u) {
     auto it = std::lower_bound(rev.begin(), rev.end(), std::make_pair(u, -1));
     return it != rev.end() && it->first == u ? it->second : -1;
 }
+
+// The UTF-8 encoding of a byte's glyph.
+const std::string& cp437_utf8(unsigned char b);

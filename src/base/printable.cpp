@@ -1,36 +1,6 @@
 #include "base/printable.h"
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at s[i] (its code point in
-// cp), or 0.
-std::size_t utf8_len(std::string_view s, std::size_t i, unsigned& cp) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    std::size_t n;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-        cp = c & 0x1Fu;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        cp = c & 0x0Fu;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        cp = c & 0x07u;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0u) != 0x80u) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3Fu);
-    }
-    bool overlong = (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
-    bool bad = overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF);
-    return bad ? 0 : n;
-}
-
-}  // namespace
+#include "base/utf8.h"
 
 std::string printable(std::string_view s) {
     std::string out;
@@ -42,17 +12,16 @@ std::string printable(std::string_view s) {
             ++i;
             continue;
         }
-        unsigned cp = 0;
-        std::size_t n = utf8_len(s, i, cp);
-        if (n == 0) {
+        utf8_char u = utf8_next(s.substr(i));
+        if (u.is != utf8_is::whole) {
             out += '?';
             ++i;
-        } else if (cp <= 0x9F) {  // a C1 control: one '?' for the sequence
+        } else if (u.cp <= 0x9F) {  // a C1 control: one '?' for the sequence
             out += '?';
-            i += n;
+            i += u.len;
         } else {
-            out.append(s.substr(i, n));
-            i += n;
+            out.append(s.substr(i, u.len));
+            i += u.len;
         }
     }
     return out;

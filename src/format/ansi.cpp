@@ -1,5 +1,7 @@
 #include "format/ansi.h"
 
+#include "base/colororder.h"
+
 #include <algorithm>
 #include <array>
 #include <unordered_map>
@@ -13,10 +15,6 @@ constexpr int SEQ_MAX = 64;          // bytes of a control sequence before it is
 constexpr long PARAM_MAX = 1000000;  // a number in a sequence saturates here
 constexpr int COLUMN_MAX = 1000;     // a cursor beyond column 80 writes nothing
 constexpr long ROW_FAR = 1000000000; // rows are followed this far down
-
-// ANSI numbers its colours red-green-blue as bits 0-2, the attribute byte
-// blue-green-red: the same table turns one into the other both ways.
-constexpr std::array<int, 8> SWAP_RB = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The rows written so far, kept only where something was written, so that a
 // cursor sent far down costs nothing until text lands there.
@@ -89,8 +87,8 @@ struct pen {
         case 39: fg = (fg & 8) | 7; break;
         case 49: bg = 0; break;
         default:
-            if (v >= 30 && v <= 37) fg = (fg & 8) | SWAP_RB[static_cast<size_t>(v - 30)];
-            else if (v >= 40 && v <= 47) bg = SWAP_RB[static_cast<size_t>(v - 40)];
+            if (v >= 30 && v <= 37) fg = (fg & 8) | swap_rb(v - 30);
+            else if (v >= 40 && v <= 47) bg = swap_rb(v - 40);
         }
     }
 };
@@ -256,8 +254,8 @@ std::string sgr_change(const sgr_state& cur, const sgr_state& want) {
     std::vector<int> reset{0};
     if (want.fg & 8) reset.push_back(1);
     if (want.blink) reset.push_back(5);
-    if ((want.fg & 7) != 7) reset.push_back(30 + SWAP_RB[want.fg & 7]);
-    if (want.bg != 0) reset.push_back(40 + SWAP_RB[want.bg]);
+    if ((want.fg & 7) != 7) reset.push_back(30 + swap_rb(want.fg));
+    if (want.bg != 0) reset.push_back(40 + swap_rb(want.bg));
     std::string by_reset = params_text(reset);
 
     bool must_reset = ((cur.fg & 8) && !(want.fg & 8)) || (cur.blink && !want.blink);
@@ -265,8 +263,8 @@ std::string sgr_change(const sgr_state& cur, const sgr_state& want) {
     std::vector<int> step;
     if ((want.fg & 8) && !(cur.fg & 8)) step.push_back(1);
     if (want.blink && !cur.blink) step.push_back(5);
-    if ((want.fg & 7) != (cur.fg & 7)) step.push_back(30 + SWAP_RB[want.fg & 7]);
-    if (want.bg != cur.bg) step.push_back(40 + SWAP_RB[want.bg]);
+    if ((want.fg & 7) != (cur.fg & 7)) step.push_back(30 + swap_rb(want.fg));
+    if (want.bg != cur.bg) step.push_back(40 + swap_rb(want.bg));
     std::string by_step = params_text(step);
     return by_step.size() <= by_reset.size() ? by_step : by_reset;
 }

@@ -4,6 +4,7 @@
 #include "platform/keydecode.h"
 
 #include "base/cp437.h"
+#include "base/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -141,7 +142,7 @@ int char_key(long cp, int bits) {
         if (c == ' ') return plain_key(0);
     }
     if (cp < 128) return plain_key(static_cast<int>(cp));
-    return unicode_cp437(static_cast<char32_t>(cp));
+    return cp437_from_unicode(static_cast<char32_t>(cp));
 }
 
 struct step {
@@ -344,14 +345,6 @@ step parse_seq(std::string_view b, bool at_end, int extra) {
     return b[1] == '[' ? parse_csi(b, at_end, extra) : parse_ss3(b, at_end, extra);
 }
 
-// Length of a UTF-8 sequence from its first byte, 0 if it cannot start one.
-std::size_t utf8_len(unsigned char c) {
-    if (c >= 0xC2 && c <= 0xDF) return 2;
-    if (c >= 0xE0 && c <= 0xEF) return 3;
-    if (c >= 0xF0 && c <= 0xF4) return 4;
-    return 0;
-}
-
 // How a UTF-8 character is taken: as itself, swallowed (it followed an Esc),
 // or with meta8 (U+0080 + a letter, digit or '=' is Alt of that key).
 enum class utf8_as { itself, swallowed, meta };
@@ -364,22 +357,18 @@ int meta_key(int c) {
 
 // A UTF-8 character at the front of b.
 step parse_utf8(std::string_view b, bool at_end, utf8_as as) {
-    auto c0 = static_cast<unsigned char>(b[0]);
-    std::size_t n = utf8_len(c0);
-    if (n == 0) return gives(1, -1);
-    char32_t cp = c0 & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
-    for (std::size_t i = 1; i < n; ++i) {
-        if (i >= b.size()) return at_end ? gives(b.size(), -1) : need_more();
-        auto c = static_cast<unsigned char>(b[i]);
-        if ((c & 0xC0) != 0x80) return gives(i, -1);
-        cp = (cp << 6) | (c & 0x3F);
-    }
+    if (static_cast<unsigned char>(b[0]) < 0x80) return gives(1, -1);
+    utf8_char u = utf8_next(b);
+    if (u.is == utf8_is::cut) return at_end ? gives(b.size(), -1) : need_more();
+    if (u.is == utf8_is::broken) return gives(u.len, -1);
+    std::size_t n = u.len;
+    char32_t cp = u.cp;
     if (as == utf8_as::swallowed) return gives(n, -1);
     if (as == utf8_as::meta && cp >= 0x80 && cp <= 0xFF) {
         int k = meta_key(static_cast<int>(cp - 0x80));
         if (k >= 0) return gives(n, k);
     }
-    return gives(n, unicode_cp437(cp));
+    return gives(n, cp437_from_unicode(cp));
 }
 
 // One step over the bytes at the front of b.
@@ -423,32 +412,6 @@ step parse(std::string_view b, bool at_end, const key_decoder_options& o) {
 
 }  // namespace
 
-char32_t cp437_unicode(unsigned char b) { return cp437_table[b]; }
-
-int unicode_cp437(char32_t u) { return cp437_from_unicode(u); }
-
-const std::string& cp437_utf8(unsigned char b) {
-    static const std::array<std::string, 256> enc = [] {
-        std::array<std::string, 256> e;
-        for (int i = 0; i < 256; ++i) {
-            char32_t u = cp437_table[i];
-            std::string& s = e[i];
-            if (u < 0x80) {
-                s += static_cast<char>(u);
-            } else if (u < 0x800) {
-                s += static_cast<char>(0xC0 | (u >> 6));
-                s += static_cast<char>(0x80 | (u & 0x3F));
-            } else {
-                s += static_cast<char>(0xE0 | (u >> 12));
-                s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-                s += static_cast<char>(0x80 | (u & 0x3F));
-            }
-        }
-        return e;
-    }();
-    return enc[b];
-}
-
 void key_decoder::feed(std::string_view bytes) {
     held_.append(bytes);
     decode(false);
@@ -480,7 +443,7 @@ void key_decoder::clear() {
     text_.clear();
     text_size_ = 0;
     marker_ = 0;
-    utf8_need_ = 0;
+    utf8_held_.clear();
 }
 
 namespace {
@@ -516,27 +479,19 @@ std::size_t key_decoder::paste_bytes(std::string_view b) {
 }
 
 void key_decoder::paste_byte(unsigned char c) {
-    if (utf8_need_ > 0) {
-        if ((c & 0xC0) == 0x80) {
-            utf8_cp_ = (utf8_cp_ << 6) | (c & 0x3F);
-            if (--utf8_need_ == 0) paste_char(utf8_cp_);
-            return;
-        }
-        utf8_need_ = 0;
-        paste_char(0xFFFD);  // a broken character; c starts afresh
-    }
-    if (c >= 0x80 && opt_.utf8) {
-        std::size_t n = utf8_len(c);
-        if (n == 0) {
-            paste_char(0xFFFD);
-            return;
-        }
-        utf8_need_ = static_cast<int>(n) - 1;
-        utf8_cp_ = c & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+    if (!opt_.utf8 || (c < 0x80 && utf8_held_.empty())) {
+        // Without UTF-8 a high byte is the code page 437 character itself.
+        paste_char(c >= 0x80 ? cp437_table[c] : c);
         return;
     }
-    // Without UTF-8 a high byte is the code page 437 character itself.
-    paste_char(c >= 0x80 ? cp437_unicode(c) : c);
+    utf8_held_ += static_cast<char>(c);
+    // A broken character gives U+FFFD; the byte that broke it starts afresh.
+    while (!utf8_held_.empty()) {
+        utf8_char u = utf8_next(utf8_held_);
+        if (u.is == utf8_is::cut) return;
+        paste_char(u.is == utf8_is::whole ? u.cp : 0xFFFD);
+        utf8_held_.erase(0, u.len);
+    }
 }
 
 void key_decoder::paste_char(char32_t cp) {
@@ -554,7 +509,7 @@ void key_decoder::paste_char(char32_t cp) {
     }
     if (cp == '\t') cp = ' ';
     if (cp < 32 || cp == 127) return;
-    int b = cp < 128 ? static_cast<int>(cp) : unicode_cp437(cp);
+    int b = cp < 128 ? static_cast<int>(cp) : cp437_from_unicode(cp);
     if (b < 0) b = '?';
     text_.back() += static_cast<char>(b);
     ++text_size_;
@@ -562,11 +517,11 @@ void key_decoder::paste_char(char32_t cp) {
 
 // The paste is over (its end marker came, or the wait for it ran out).
 void key_decoder::end_paste() {
-    if (utf8_need_ > 0) paste_char(0xFFFD);
+    if (!utf8_held_.empty()) paste_char(0xFFFD);
     for (std::size_t j = 0; j < marker_; ++j) paste_char(static_cast<unsigned char>(paste_end[j]));
     pasting_ = false;
     marker_ = 0;
-    utf8_need_ = 0;
+    utf8_held_.clear();
     after_cr_ = false;
     if (text_size_ > 0) {
         keys_.push_back(key::paste);

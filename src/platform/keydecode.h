@@ -36,14 +36,6 @@
 
 #include "platform/console.h"
 
-// ---- code page 437 <-> Unicode
-// The glyph of a byte: 1..31 and 127 are the PC graphic symbols, 0 a blank.
-char32_t cp437_unicode(unsigned char b);
-// The byte whose glyph is u, or -1. ASCII maps to itself; U+0020 gives 32.
-int unicode_cp437(char32_t u);
-// The UTF-8 encoding of a byte's glyph.
-const std::string& cp437_utf8(unsigned char b);
-
 struct key_decoder_options {
     bool utf8 = true;    // input bytes from 128 up are UTF-8
     bool meta8 = false;  // input bytes from 128 up are Alt + (byte - 128)
@@ -100,7 +92,6 @@ private:
     paste_text text_;
     std::size_t text_size_ = 0;
     std::size_t marker_ = 0;
-    int utf8_need_ = 0;
-    char32_t utf8_cp_ = 0;
+    std::string utf8_held_;  // the start of a pasted UTF-8 character
     bool after_cr_ = false;
 };

@@ -7,13 +7,13 @@
 #include <strings.h>
 #include <string_view>
 
+#include "base/colororder.h"
 #include "base/cp437.h"
 #include "platform/keydecode.h"
 
 namespace {
 
 // DOS colour number -> ANSI colour number.
-constexpr std::array<int, 8> ansi = {0, 4, 2, 6, 1, 5, 3, 7};
 
 int32_t norm(int ch, int attr) { return (ch == 0 ? ' ' : ch) | (attr << 8); }
 bool blank_glyph(int32_t v) { return (v & 0xFF) == ' '; }
@@ -178,9 +178,9 @@ void term_renderer::add_fg(std::string& p, int fg) const {
         const rgb& c = dos_rgb[static_cast<std::size_t>(fg & 15)];
         for (int n : {38, 2, c.r, c.g, c.b}) param(p, n);
     } else if (bold_bright()) {
-        param(p, 30 + ansi[fg & 7]);  // the bright bit is bold, set apart
+        param(p, 30 + swap_rb(fg));  // the bright bit is bold, set apart
     } else {
-        param(p, fg < 8 ? 30 + ansi[fg] : 90 + ansi[fg - 8]);
+        param(p, fg < 8 ? 30 + swap_rb(fg) : 90 + swap_rb(fg - 8));
     }
 }
 
@@ -189,7 +189,7 @@ void term_renderer::add_bg(std::string& p, int bg) const {
         const rgb& c = dos_rgb[static_cast<std::size_t>(bg & 15)];
         for (int n : {48, 2, c.r, c.g, c.b}) param(p, n);
     } else {
-        param(p, bg < 8 ? 40 + ansi[bg] : 100 + ansi[bg - 8]);
+        param(p, bg < 8 ? 40 + swap_rb(bg) : 100 + swap_rb(bg - 8));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "platform/keydecode.h"
 
 namespace {
@@ -185,7 +186,7 @@ TEST(keydecode, high_bytes_by_terminal_kind) {
 TEST(keydecode, code_page_table_round_trips) {
     for (int b = 1; b < 256; ++b) {
         if (b == 32) continue;
-        EXPECT_EQ(unicode_cp437(cp437_unicode(static_cast<unsigned char>(b))), b) << b;
+        EXPECT_EQ(cp437_from_unicode(cp437_table[static_cast<unsigned char>(b)]), b) << b;
     }
     EXPECT_EQ(cp437_utf8(0), " ");
     EXPECT_EQ(cp437_utf8(1), "\xe2\x98\xba");

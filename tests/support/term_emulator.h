@@ -197,7 +197,7 @@ struct emulator {
                 std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
                 char32_t u = c & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
                 for (std::size_t k = 1; k < n; ++k) u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-                int b = unicode_cp437(u);
+                int b = cp437_from_unicode(u);
                 EXPECT_GE(b, 0);
                 write(b);
                 i += n;

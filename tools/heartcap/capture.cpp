@@ -3,8 +3,10 @@
 #include <array>
 #include <vector>
 
-#include "heartcap/sources.h"
+#include "base/colororder.h"
 #include "base/cp437.h"
+#include "base/utf8.h"
+#include "heartcap/sources.h"
 
 namespace heartcap {
 
@@ -18,15 +20,11 @@ constexpr std::array<std::array<int, 3>, 16> palette = {{
     {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
 }};
 
-// SGR colour numbers 0..7 (black, red, green, yellow, blue, magenta, cyan,
-// white) as console colours.
-constexpr std::array<int, 8> ansi_to_pc = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // A colour of the 256-colour palette as a console colour.
 int palette_color(int n, bool background) {
     if (n < 0 || n > 255) return -1;
-    if (n < 8) return ansi_to_pc[static_cast<size_t>(n)];
-    if (n < 16) return background ? ansi_to_pc[static_cast<size_t>(n - 8)] : 8 + ansi_to_pc[static_cast<size_t>(n - 8)];
+    if (n < 8) return swap_rb(n);
+    if (n < 16) return background ? swap_rb(n - 8) : 8 + swap_rb(n - 8);
     if (n < 232) {
         static constexpr int level[6] = {0, 95, 135, 175, 215, 255};
         n -= 16;
@@ -105,12 +103,12 @@ void apply_sgr(pen& p, std::string_view params) {
         else if (n == 25) p.blink = false;
         else if (n == 7) p.reverse = true;
         else if (n == 27) p.reverse = false;
-        else if (n >= 30 && n <= 37) p.fg = ansi_to_pc[static_cast<size_t>(n - 30)];
+        else if (n >= 30 && n <= 37) p.fg = swap_rb(n - 30);
         else if (n == 39) p.fg = -1;
-        else if (n >= 40 && n <= 47) p.bg = ansi_to_pc[static_cast<size_t>(n - 40)];
+        else if (n >= 40 && n <= 47) p.bg = swap_rb(n - 40);
         else if (n == 49) p.bg = -1;
-        else if (n >= 90 && n <= 97) p.fg = 8 + ansi_to_pc[static_cast<size_t>(n - 90)];
-        else if (n >= 100 && n <= 107) p.bg = ansi_to_pc[static_cast<size_t>(n - 100)];
+        else if (n >= 90 && n <= 97) p.fg = 8 + swap_rb(n - 90);
+        else if (n >= 100 && n <= 107) p.bg = swap_rb(n - 100);
         else if (n == 38 || n == 48) {
             int c = extended_color(ps, i, n == 48);
             if (c >= 0) (n == 38 ? p.fg : p.bg) = c;
@@ -121,28 +119,13 @@ void apply_sgr(pen& p, std::string_view params) {
 // The next UTF-8 character at s[i], moving i past it; a broken sequence
 // gives U+FFFD and moves one byte.
 char32_t next_utf8(std::string_view s, size_t& i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
+    utf8_char u = utf8_next(s.substr(i));
+    if (u.is != utf8_is::whole) {
         ++i;
         return 0xFFFD;
     }
-    char32_t u = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < len; ++k) {
-        unsigned char d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-        if ((d & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        u = (u << 6) | (d & 0x3F);
-    }
-    static constexpr char32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (u < least[len] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += static_cast<size_t>(len);
-    return u;
+    i += u.len;
+    return u.cp;
 }
 
 // How many cells a character takes on a terminal: 0 for marks that combine

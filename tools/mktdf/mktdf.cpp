@@ -22,8 +22,9 @@
 #include <vector>
 
 #include "format/tdf.h"
+#include "base/cp437.h"
 #include "base/dosfs.h"
-#include "platform/keydecode.h"
+#include "base/utf8.h"
 
 namespace {
 
@@ -35,20 +36,13 @@ struct source_error {
 std::string cp437_of(const std::string& utf8, int line) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char b = static_cast<unsigned char>(utf8[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + static_cast<std::size_t>(len) > utf8.size()) throw source_error{line, "broken UTF-8"};
-        char32_t u = len == 1 ? b : b & (0x7F >> len);
-        for (int k = 1; k < len; ++k) {
-            unsigned char c = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-            if ((c & 0xC0) != 0x80) throw source_error{line, "broken UTF-8"};
-            u = (u << 6) | (c & 0x3F);
-        }
-        int byte = unicode_cp437(u);
+        utf8_char u = utf8_next(std::string_view(utf8).substr(i));
+        if (u.is != utf8_is::whole) throw source_error{line, "broken UTF-8"};
+        int byte = cp437_from_unicode(u.cp);
         if (byte < 0) throw source_error{line, "a character with no code page 437 glyph"};
         if (byte == 0 || byte == 0x0D) throw source_error{line, "a character a glyph cannot hold"};
         out.push_back(static_cast<char>(byte));
-        i += static_cast<std::size_t>(len);
+        i += u.len;
     }
     return out;
 }
