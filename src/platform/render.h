@@ -18,7 +18,7 @@ struct render_caps {
     bool bold_bright = false;  // bright foregrounds as bold + 30..37 (ANSI.SYS style)
     bool decscusr = true;      // cursor shapes with CSI n SP q
     bool decsc = false;        // ESC 7 / ESC 8 save and restore the cursor and colours
-    bool bright_bg = true;     // bright backgrounds as SGR 100..107
+    bool bright_bg = true;     // bright backgrounds (SGR 100..107, or RGB)
     bool scroll_region = false;  // DECSTBM (CSI t;b r), line feed and reverse index scroll within it
 };
 
@@ -59,8 +59,9 @@ public:
     palette_mode palette() const { return palette_; }
     void set_ice(bool on);
     // Whether the blink bit is shown as a bright background: iCE is on and
-    // the terminal can show one (RGB, or SGR 100..107).
-    bool ice_shown() const { return ice_ && (palette_ == palette_mode::dos || caps_.bright_bg); }
+    // the terminal can show one (in RGB or as SGR 100..107; the Linux
+    // console has eight backgrounds whichever way they are asked for).
+    bool ice_shown() const { return ice_ && caps_.bright_bg; }
     // The bytes that show a character's glyph.
     const std::string& glyph(unsigned char b) const { return glyph_[b]; }
 

@@ -270,4 +270,30 @@ TEST_F(ansi_files, WithoutBrightBackgroundsTheIceModeSaysSoOnce) {
     EXPECT_EQ(cursor_y(), 2);
 }
 
+TEST_F(ansi_files, HeartCodeAndAsciiFilesAreTheSameWhateverTheIceMode) {
+    // The same blinking piece saved as heart code and as ASCII, the mode off
+    // and then on: the same bytes.
+    temp_dir::write("blink.ans", "\x1b[0;5;1;33;44mblink\x1b[0m\r\nplain\r\n");
+    std::string saved[2][2];
+    for (int on = 0; on < 2; ++on) {
+        const char* formats[] = {"w", "i"};
+        for (int f = 0; f < 2; ++f) {
+            restart();
+            standard_table();
+            keys.press({key::alt_l});
+            keys.type("blink.ans\r");
+            if (on) keys.press(key::alt_k);
+            keys.press({key::down, key::down, key::alt_s});
+            const std::string name = "out" + std::to_string(on) + std::to_string(f);
+            keys.type("yn" + name + "\r" + formats[f]);
+            run_top();
+            EXPECT_EQ(ice_mode(), on == 1);
+            saved[on][f] = temp_dir::read(name);
+        }
+    }
+    EXPECT_NE(saved[0][0].find("blink"), std::string::npos);
+    EXPECT_EQ(saved[1][0], saved[0][0]);
+    EXPECT_EQ(saved[1][1], saved[0][1]);
+}
+
 }  // namespace

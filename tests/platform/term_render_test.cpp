@@ -278,9 +278,11 @@ TEST(term_render, ice_colours_fall_back_to_blink_without_bright_backgrounds) {
     std::string out = r.render(c, 1, 1, 0, true);
     EXPECT_NE(out.find("91;5mA"), std::string::npos) << out;
     EXPECT_EQ(out.find("100"), std::string::npos) << out;
-    // In RGB the bright backgrounds need no SGR 100..107.
+    // Nor in RGB: the console has eight backgrounds however they are asked for.
     r.set_palette(palette_mode::dos);
-    EXPECT_TRUE(r.ice_shown());
+    EXPECT_FALSE(r.ice_shown());
+    out = r.render(c, 1, 1, 0, true);
+    EXPECT_NE(out.find("38;2;255;85;85;5mA"), std::string::npos) << out;
 }
 
 TEST(term_render, a_mode_change_draws_the_screen_again) {
