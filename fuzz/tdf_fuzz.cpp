@@ -1,15 +1,43 @@
 // Any bytes as a TheDraw font file: the reader, the cells each glyph stamps,
-// a line of text set in each font, and what the writer makes of it read
-// back the same.
+// a line of text set in each font, what the writer makes of it read back
+// the same; then the editor's reader (with its messages) and typing every
+// key in the first fonts from a few places, then taking it all back.
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
+#include "editor/state.h"
+#include "font/font.h"
 #include "format/tdf.h"
+#include "platform/console.h"
+#include "screen_fuzz_support.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) __builtin_trap();
+using fuzz::check;
+
+void type_everything() {
+    _wscroll = 0;
+    font_on = 1;
+    for (int start : {0, 37, 78}) {
+        gotoxy(1 + start, 2 + start % 23);
+        for (int k = tdffmt::FIRST_KEY; k <= tdffmt::LAST_KEY; ++k) {
+            currow = wherex();
+            currcol = wherey();
+            font(k == '~' ? ' ' : k);
+            fuzz::check_console(0);
+            check(fontline.size() <= FONTLINE_MAX);
+        }
+        for (int i = 0; i < 100; ++i) {
+            currow = wherex();
+            currcol = wherey();
+            font(8);
+            fuzz::check_console(0);
+        }
+        check(fontline.empty());
+    }
 }
 
 void check_font(const tdffmt::font& f) {
@@ -41,6 +69,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tdffmt::banner b = tdffmt::render_text(f, "Hello, World! 0123 ~", 0x0E, static_cast<int>(i));
         check(b.cells.size() == static_cast<size_t>(b.cols) * static_cast<size_t>(b.rows) * 2);
     }
+    // The editor's reader and typing.
+    static fuzz::keys_backend keys;
+    console_reset();
+    set_console_backend(&keys);
+    reset_font_state();
+    static const std::string name = "/tmp/katro-fuzz-" + std::to_string(getpid()) + ".tdf";
+    {
+        std::FILE* f = std::fopen(name.c_str(), "wb");
+        check(f != nullptr);
+        if (size) check(std::fwrite(data, 1, size, f) == size);
+        check(std::fclose(f) == 0);
+    }
+    for (int n = 0; n < 3; ++n) {
+        currow = 1;
+        currcol = 2;
+        auto before = screen_cells();
+        bool ok = read_tdf_font(name, n);
+        check(screen_cells() == before);
+        check(ok == (static_cast<size_t>(n) < all.fonts.size()));
+        if (!ok) break;
+        check(tdf_chosen && thistdf.glyph_count == all.fonts[static_cast<size_t>(n)].glyph_count);
+        type_everything();
+    }
+    std::remove(name.c_str());
+
     // Written and read back: whole, and the same glyphs.
     std::string again = tdffmt::tdf_bytes(all.fonts);
     if (again.empty()) return 0;
