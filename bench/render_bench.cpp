@@ -8,6 +8,9 @@
 //   (f) the time to read a long KATRO.INI, which must grow linearly.
 //   (g) bytes per step of a block move (bench/block_bench.cpp);
 //   (h) bytes held per undo step, time of an undo (bench/undo_bench.cpp).
+//   (i) drawings taller than the screen: bytes of a one-row and a page
+//       scroll beside a full repaint, peak memory with 10,000 rows loaded,
+//       the time to load them (bench/tall_bench.cpp).
 // Byte counts are deterministic; times depend on the machine.
 #include <fcntl.h>
 #include <poll.h>
@@ -38,6 +41,7 @@
 #include "block_bench.h"
 #include "undo_bench.h"
 #include "curses_draw.h"
+#include "tall_bench.h"
 
 namespace {
 
@@ -380,5 +384,6 @@ int main(int, char** argv) {
             rmdir(dir);
         }
     }
+    tall_bench(katro_path(argv[0]));
     return 0;
 }

@@ -239,10 +239,15 @@ int type_file(text_file& in, bool section) {
     _wscroll = 1;
     textattr(CLEAR_ATTR);
     clrscr();
+    // Rows that scroll up off the canvas pass through row 1: it is put back
+    // as the clearing left it.
+    std::array<unsigned char, SCR_W * 2> row1{};
+    gettext(1, 1, SCR_W, 1, row1);
     gotoxy(1, 2);
     typist out;
     heartfmt::type_text([&] { return in.get(); }, current_code_table(), out, section);
     _wscroll = saved;
+    puttext(1, 1, SCR_W, 1, row1);
     if (in.failed()) return 1;
     int x = wherex(), y = wherey();
     load_drawing(out.rows(), out.rows_seen());

@@ -108,7 +108,8 @@ TEST_F(reader, LongerFilesLoadEveryLineAsADrawingRow) {
     for (int k = 1; k <= 26; ++k) f += "\x03" + std::string(1, k == 25 ? '4' : '0') + "line " + std::to_string(k) + "\r\n";
     temp_dir::write("long.msg", f);
     ASSERT_EQ(loadfile2("long.msg"), 0);
-    EXPECT_EQ(row(1, 7), "line 2 ");
+    // Row 1 keeps none of the rows that scrolled through it.
+    EXPECT_EQ(row(1), blanks(80));
     // Every line is a drawing row, the view at the top.
     EXPECT_EQ(dheight(), 26);
     EXPECT_EQ(vtop(), 0);

@@ -1,0 +1,234 @@
+// Figures for drawings taller than the screen. Byte counts are
+// deterministic; memory and times depend on the machine.
+#include "tall_bench.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/editor.h"
+#include "editor/charset.h"
+#include "editor/colortab.h"
+#include "editor/drawing.h"
+#include "editor/state.h"
+#include "files/screenfile.h"
+#include "format/ansi.h"
+#include "platform/console.h"
+#include "platform/scripted.h"
+#include "platform/term.h"
+
+namespace {
+
+// Every cell of the drawing differs from its neighbours in character and
+// colour: the worst case for a row that scrolls in.
+void busy_drawing(int rows) {
+    set_dheight(rows);
+    for (int r = 0; r < rows; ++r) {
+        drow_t d;
+        for (int x = 0; x < DRAW_W; ++x) {
+            d[static_cast<std::size_t>(2 * x)] = static_cast<unsigned char>(33 + (x * 7 + r * 13) % 223);
+            d[static_cast<std::size_t>(2 * x + 1)] = static_cast<unsigned char>((x + 3 * r) % 128);
+        }
+        put_drow(r, d);
+    }
+}
+
+struct scroll_bytes {
+    std::size_t full = 0, one_down = 0, one_up = 0, page = 0;
+};
+
+// Through the key loop: the cursor to the last canvas row, then Down (one
+// row scrolls in), Up on the first row, and PgDn on the last row.
+scroll_bytes scroll_figures(const render_caps& caps) {
+    scripted_console sc;
+    reset_all_state();
+    color[0] = 7;
+    busy_drawing(200);
+    set_vtop(50);
+    term_renderer tr(caps);
+    std::vector<std::size_t> bytes;
+    sc.keys.on_present = [&] {
+        bytes.push_back(tr.render(screen_cells(), cursor_x(), cursor_y(), cursor_shape(), bytes.empty()).size());
+    };
+    const std::vector<int> keys = {key::pgdn, key::down, key::pgup, key::up, key::pgdn, key::pgdn};
+    for (int k : keys) sc.keys.press(k);
+    try {
+        top();
+    } catch (const script_end&) {
+    }
+    set_console_backend(nullptr);
+    // Presents: the first paint, then one after each key.
+    scroll_bytes s;
+    const std::size_t n = bytes.size();
+    if (n < keys.size() + 1) return s;
+    s.full = bytes[n - keys.size() - 1];
+    s.one_down = bytes[n - 5];
+    s.one_up = bytes[n - 3];
+    s.page = bytes[n - 1];
+    return s;
+}
+
+std::string ansi_piece(int rows) {
+    std::vector<unsigned char> cells(static_cast<std::size_t>(rows) * 160);
+    for (std::size_t i = 0; i < cells.size(); i += 2) {
+        cells[i] = static_cast<unsigned char>(0xB0 + (i / 2) % 4);
+        cells[i + 1] = static_cast<unsigned char>((i / 2 / 80 + i / 2 % 80) % 128);
+    }
+    return ansifmt::ansi_file(cells, rows, nullptr);
+}
+
+std::string heart_piece(int rows) {
+    std::vector<unsigned char> cells(static_cast<std::size_t>(rows) * 160);
+    for (std::size_t i = 0; i < cells.size(); i += 2) {
+        cells[i] = static_cast<unsigned char>('A' + (i / 2) % 26);
+        cells[i + 1] = static_cast<unsigned char>(color[(i / 2 / 7) % 16]);
+    }
+    return heart_text(cells, rows);
+}
+
+bool write_file(const std::string& name, const std::string& bytes) {
+    FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+double load_ms(const std::string& name) {
+    scripted_console sc;
+    reset_all_state();
+    for (std::size_t n = 0; n < 16; ++n) {
+        color[n] = static_cast<int16_t>(default_color[n]);
+        heart[n] = std::string(1, "0123456789ABCDEF"[n]);
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    int r = loadfile2(name);
+    auto t1 = std::chrono::steady_clock::now();
+    set_console_backend(nullptr);
+    if (r != 0 || dheight() != DRAW_MAX) return -1;
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+void drain(int fd, int ms) {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    long long end_at = ts.tv_sec * 1000LL + ts.tv_nsec / 1000000 + ms;
+    for (;;) {
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        long long left = end_at - (ts.tv_sec * 1000LL + ts.tv_nsec / 1000000);
+        if (left <= 0) return;
+        struct pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+        char buf[4096];
+        if (read(fd, buf, sizeof buf) <= 0) return;
+    }
+}
+
+// katro under a pty in `dir`, with `file` (or none) on its command line:
+// Ctrl-End, a key typed, Alt-X and no to the save question. Peak resident
+// memory in KiB, or -1.
+long peak_kib(const std::string& katro, const std::string& dir, const std::string& file) {
+    if (access(katro.c_str(), X_OK) != 0) return -1;
+    struct winsize ws {};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        if (file.empty())
+            execl(katro.c_str(), katro.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(katro.c_str(), katro.c_str(), file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    auto send = [&](const std::string& s, int ms) {
+        if (write(master, s.data(), s.size()) < 0) {
+        }
+        drain(master, ms);
+    };
+    drain(master, 500);
+    send(" ", 100);  // a notice at start waits for a key
+    send("\x1b[1;5F", 100);  // Ctrl-End
+    send("x", 50);
+    send("\x1bx", 100);
+    send("n", 50);
+    struct rusage ru {};
+    int st = 0;
+    for (int i = 0; i < 100; ++i) {
+        if (wait4(pid, &st, WNOHANG, &ru) == pid) break;
+        drain(master, 50);
+        if (i == 99) {
+            kill(pid, SIGKILL);
+            wait4(pid, &st, 0, &ru);
+        }
+    }
+    close(master);
+    return ru.ru_maxrss;
+}
+
+}  // namespace
+
+void tall_bench(const std::string& katro) {
+    std::printf("\n(i) drawings taller than the screen (a busy 200-row drawing, every cell its own colour)\n");
+    struct prof {
+        const char* name;
+        render_caps caps;
+    };
+    const prof profs[] = {
+        {"xterm-256color UTF-8", caps_for_term("xterm-256color", true)},
+        {"tmux-256color UTF-8", caps_for_term("tmux-256color", true)},
+        {"linux UTF-8", caps_for_term("linux", true)},
+        {"ansi CP437 (no scroll region)", caps_for_term("ansi", false)},
+    };
+    std::printf("    %-30s %12s %14s %12s %12s\n", "terminal", "full repaint", "one row down", "one row up",
+                "page down");
+    for (const prof& p : profs) {
+        scroll_bytes s = scroll_figures(p.caps);
+        std::printf("    %-30s %12zu %14zu %12zu %12zu\n", p.name, s.full, s.one_down, s.one_up, s.page);
+    }
+
+    char dir[] = "/tmp/katro-bench-tall-XXXXXX";
+    if (!mkdtemp(dir)) return;
+    const std::string d = dir;
+    const std::string ans = d + "/tall.ans", msg = d + "/tall.msg", small = d + "/small.ans";
+    {
+        scripted_console sc;
+        reset_all_state();
+        for (std::size_t n = 0; n < 16; ++n) {
+            color[n] = static_cast<int16_t>(default_color[n]);
+            heart[n] = std::string(1, "0123456789ABCDEF"[n]);
+        }
+        write_file(msg, heart_piece(DRAW_MAX));
+        set_console_backend(nullptr);
+    }
+    write_file(ans, ansi_piece(DRAW_MAX));
+    write_file(small, ansi_piece(24));
+    std::printf("    loading a 10,000-row piece in the editor (whole, in-process): .ANS %.1f ms, heart code %.1f ms\n",
+                load_ms(ans), load_ms(msg));
+    long base = peak_kib(katro, d, "small.ans"), tall = peak_kib(katro, d, "tall.ans"),
+         tall_msg = peak_kib(katro, d, "tall.msg");
+    if (base < 0 || tall < 0) {
+        std::printf("    katro not found at %s (set KATRO_BIN): no memory figures\n", katro.c_str());
+    } else {
+        std::printf("    peak memory of katro under a pty (ru_maxrss): a 24-row .ANS piece %ld KiB, a 10,000-row\n"
+                    "    .ANS piece %ld KiB (%+ld KiB), a 10,000-row heart-code file %ld KiB (%+ld KiB); the drawing\n"
+                    "    itself holds %d KiB\n",
+                    base, tall, tall - base, tall_msg, tall_msg - base, DRAW_MAX * DRAW_W * 2 / 1024);
+    }
+    std::string cleanup = "rm -rf '" + d + "'";
+    if (std::system(cleanup.c_str()) != 0) {
+    }
+}
