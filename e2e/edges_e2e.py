@@ -144,6 +144,29 @@ for way in ("quit", "hangup"):
         s.close()
 check(lines[0] == lines[1], "the same line both ways: %r" % lines)
 
+# ---- a hang-up with the current folder gone: the user's folder takes the
+# drawing, and the line after the terminal is given back says where
+d = prepare("hangup-gone")
+data = os.path.join(work, "data-home")
+s = Session(katro, d, env={"XDG_DATA_HOME": data})
+try:
+    s.wait_for("Set 1 :")
+    s.text("rescued")
+    s.wait_for("rescued")
+    for n in os.listdir(d):
+        os.remove(os.path.join(d, n))
+    os.rmdir(d)
+    os.mkdir(d)  # a new folder of that name, for the session's exit status; katro's stays gone
+    os.kill(s.katro_pid(), signal.SIGHUP)
+    check(s.wait_exit() == 128 + signal.SIGHUP, "status 129", s)
+    where = os.path.join(data, "katro", "katro.save")
+    s.wait_for("katro: the unsaved drawing was written to")
+    check(where in s.capture().replace("\n", ""), "the line names " + where, s)
+    check(b"rescued" in open(where, "rb").read(), "the drawing is in " + where, s)
+    check(os.listdir(d) == [] or all(n.startswith(".katro-") for n in os.listdir(d)), "nothing in the new folder", s)
+finally:
+    s.close()
+
 # ---- after the goodbye the shell goes on at row 23
 d = prepare("goodbye")
 s = Session(katro, d)

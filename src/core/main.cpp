@@ -141,7 +141,7 @@ int run(const options& o) {
     if (!term) return 1;
     console_reset();
     set_console_backend(term.get());
-    term->set_hangup_save(emergency_file);
+    term->set_hangup_save(emergency_note);
 
     check_default_font();
     read_ini_junk();

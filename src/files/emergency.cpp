@@ -1,15 +1,18 @@
 // The canvas under a dialogue, and the emergency save on a dropped
 // connection.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "editor/drawing.h"
 #include "editor/state.h"
 #include "files/screenfile.h"
 #include "base/dosfs.h"
+#include "base/printable.h"
 #include "platform/wstack.h"
 
 namespace {
@@ -52,6 +55,30 @@ std::string write_numbered(const std::string& base, const std::string& bytes) {
     return {};
 }
 
+// An absolute folder named by the environment variable, or empty.
+std::string env_folder(const char* var) {
+    const char* v = std::getenv(var);
+    return v && v[0] == '/' ? std::string(v) : std::string();
+}
+
+// Where the drawing goes when the current folder cannot take it: the user's
+// data folder ($XDG_DATA_HOME/katro/, made when missing) or, without one,
+// the home folder; then the temporary folder ($TMPDIR, else /tmp).
+std::vector<std::string> fallback_folders() {
+    std::vector<std::string> folders;
+    if (std::string data = env_folder("XDG_DATA_HOME"); !data.empty()) {
+        ::mkdir(data.c_str(), 0700);
+        std::string own = data + "/katro";
+        ::mkdir(own.c_str(), 0700);
+        folders.push_back(own);
+    } else if (std::string home = env_folder("HOME"); !home.empty()) {
+        folders.push_back(home);
+    }
+    std::string tmp = env_folder("TMPDIR");
+    folders.push_back(tmp.empty() ? "/tmp" : tmp);
+    return folders;
+}
+
 }  // namespace
 
 std::vector<unsigned char> current_canvas() {
@@ -68,7 +95,22 @@ std::string emergency_file() {
     std::string name;
     if (!savefile.empty()) name = write_numbered(dos_path(savefile) + ".save", bytes);
     if (name.empty()) name = write_numbered("katro.save", bytes);
+    if (name.empty())
+        for (const std::string& folder : fallback_folders()) {
+            std::string base = folder;
+            if (base.back() != '/') base += '/';
+            name = write_numbered(base + "katro.save", bytes);
+            if (!name.empty()) break;
+        }
     return name;
+}
+
+std::string emergency_note() {
+    if (changed != 1) return {};
+    std::string name = emergency_file();
+    if (!name.empty()) return rescue_note(name);
+    return "katro: the unsaved drawing could not be written: not in the current folder, the user's folder "
+           "or the temporary folder";
 }
 
 void emergency_save() { emergency_file(); }

@@ -80,8 +80,14 @@ void load_drawing(std::vector<drow_t> rows, long rows_seen);
 // when the drawing has unsaved changes (a dropped connection): savefile +
 // ".save", or "katro.save" without a current file; ".1", ".2" ... are added
 // while the name is taken, and no file is ever overwritten. When nothing can
-// be created there it tries "katro.save" in the current directory. Returns
-// the name written, or the empty string. Safe to call from the key loop's
-// context only.
+// be created there it tries "katro.save" in the current directory, then in
+// the user's folder ($XDG_DATA_HOME/katro/, made when missing, or the home
+// folder when XDG_DATA_HOME is unset) and then in the temporary folder
+// ($TMPDIR or /tmp). Returns the name written, or the empty string. Safe to
+// call from the key loop's context only.
 std::string emergency_file();
 void emergency_save();
+// The emergency save for the hang-up path: empty when nothing needed saving,
+// else the line for standard error once the terminal is given back, naming
+// the file written or saying that none could be.
+std::string emergency_note();

@@ -271,7 +271,7 @@ void term_backend::quit_on_signal(int sig) {
     } catch (...) {
     }
     restore();
-    if (!saved.empty()) std::fprintf(stderr, "%s\n", rescue_note(saved).c_str());
+    if (!saved.empty()) std::fprintf(stderr, "%s\n", saved.c_str());
     std::exit(128 + sig);
 }
 

@@ -59,9 +59,9 @@ public:
     // SIGINT, SIGQUIT or a lost terminal (the terminal is still in raw mode
     // and may be gone). The program then exits with status 128 + signal.
     void set_hangup_hook(std::function<void()> hook) { hook_ = std::move(hook); }
-    // The same, for a hook that saves the drawing and returns the name of
-    // the file that holds it (empty when nothing was saved): once the
-    // terminal is given back, one line naming it goes to standard error.
+    // The same, for a hook that saves the drawing and returns the line to
+    // print (empty for none): once the terminal is given back, it goes to
+    // standard error.
     void set_hangup_save(std::function<std::string()> save) { save_ = std::move(save); }
     // Gives the terminal back now (also done on every way out).
     void restore();

@@ -58,6 +58,66 @@ TEST_F(emergency, WithoutACurrentFileOrWhereItsDirectoryIsGone) {
     EXPECT_FALSE(std::filesystem::exists("nowhere"));
 }
 
+// The current folder gone (as full or read-only, nothing can be made there):
+// the user's folder, then the temporary folder, and a note either way.
+TEST_F(emergency, WhereTheCurrentFolderTakesNothingOtherFoldersDo) {
+    struct env_var {
+        const char* name;
+        std::string old;
+        bool had;
+    };
+    std::vector<env_var> saved;
+    for (const char* v : {"XDG_DATA_HOME", "HOME", "TMPDIR"}) {
+        const char* o = std::getenv(v);
+        saved.push_back({v, o ? o : "", o != nullptr});
+    }
+    auto set = [](const char* var, const std::string& value) {
+        if (value.empty())
+            unsetenv(var);
+        else
+            setenv(var, value.c_str(), 1);
+    };
+    const std::string top = dir.path.string();
+    std::filesystem::create_directory("home");
+    std::filesystem::create_directory("tmp");
+    std::filesystem::create_directory("work");
+    std::filesystem::current_path("work");
+    std::filesystem::remove(dir.path / "work");  // the folder katro is in is gone
+    changed = 1;
+    set_cell(1, 2, 'R', 7);
+    struct place {
+        const char* what;
+        std::string data, home, tmp;
+        std::string want;  // the file written; empty: none
+    };
+    const std::vector<place> places = {
+        {"the user's data folder, made", top + "/data", top + "/home", top + "/tmp", top + "/data/katro/katro.save"},
+        {"and again, under the next number", top + "/data", top + "/home", top + "/tmp",
+         top + "/data/katro/katro.save.1"},
+        {"the home folder without XDG_DATA_HOME", "", top + "/home", top + "/tmp", top + "/home/katro.save"},
+        {"the temporary folder", top + "/gone/data", top + "/gone", top + "/tmp", top + "/tmp/katro.save"},
+        {"nowhere", top + "/gone/data", top + "/gone", top + "/gone", ""},
+    };
+    for (const place& p : places) {
+        SCOPED_TRACE(p.what);
+        set("XDG_DATA_HOME", p.data);
+        set("HOME", p.home);
+        set("TMPDIR", p.tmp);
+        std::string note = emergency_note();
+        if (p.want.empty()) {
+            EXPECT_EQ(note.find("katro: the unsaved drawing could not be written"), 0u) << note;
+        } else {
+            EXPECT_EQ(note, "katro: the unsaved drawing was written to " + p.want);
+            EXPECT_EQ(temp_dir::read(p.want).substr(0, 3), "\x03" "0R");
+        }
+        EXPECT_EQ(note.find('\n'), std::string::npos);  // one line; the caller ends it
+    }
+    changed = 0;
+    EXPECT_EQ(emergency_note(), "");  // nothing to save, nothing to say
+    std::filesystem::current_path(dir.path);
+    for (const env_var& v : saved) set(v.name, v.had ? v.old : "");
+}
+
 TEST_F(emergency, TakesTheCanvasUnderEveryOpenWindow) {
     changed = 1;
     set_cell(1, 24, 'D', 7);
