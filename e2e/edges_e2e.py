@@ -167,6 +167,32 @@ try:
 finally:
     s.close()
 
+# ---- the too-small screen names its key; Q ends katro, a changed drawing
+# going to the emergency copy first
+for changed in (True, False):
+    d = prepare("small-%d" % changed)
+    s = Session(katro, d)
+    try:
+        s.wait_for("Set 1 :")
+        if changed:
+            s.text("tiny")
+            s.wait_for("tiny")
+        s.tmux("resize-window", "-t", "k", "-x", "60", "-y", "20")
+        s.wait_for("press Q to quit")
+        s.keys("x")  # any other key is thrown away
+        s.settle()
+        s.keys("q")
+        check(s.wait_exit() == 0, "Q ends katro with status 0", s)
+        saved = os.path.join(d, "katro.save")
+        if changed:
+            s.wait_for("katro: the unsaved drawing was written to katro.save")
+            check(b"tiny" in open(saved, "rb").read(), "the drawing is in katro.save", s)
+        else:
+            check(not os.path.exists(saved), "nothing to save, nothing written", s)
+            check("unsaved" not in s.capture(), "and nothing said", s)
+    finally:
+        s.close()
+
 # ---- after the goodbye the shell goes on at row 23
 d = prepare("goodbye")
 s = Session(katro, d)

@@ -259,6 +259,7 @@ void term_backend::write_out(const std::string& s) {
     }
 }
 
+// Also the way out of the too-small screen's key, as signal 0 (exit status 0).
 void term_backend::quit_on_signal(int sig) {
     std::function<void()> hook = std::move(hook_);
     std::function<std::string()> save = std::move(save_);
@@ -272,7 +273,7 @@ void term_backend::quit_on_signal(int sig) {
     }
     restore();
     if (!saved.empty()) std::fprintf(stderr, "%s\n", saved.c_str());
-    std::exit(128 + sig);
+    std::exit(sig ? 128 + sig : 0);
 }
 
 void ignore_file_size_signal() { signal(SIGXFSZ, SIG_IGN); }
@@ -307,10 +308,11 @@ void term_backend::check_size() {
     bool small = cols_ < SCR_W || rows_ < SCR_H;
     if (small && !small_ && xterm_ && active) write_out(modes_off_bytes());  // no reports while waiting
     if (small) {
-        char msg[160];
+        char msg[256];
         std::snprintf(msg, sizeof msg,
                       "\x1b[0m\x1b[H\x1b[2J\x1b[?25l"
-                      "katro needs a terminal of at least %dx%d.\r\nThis one is %dx%d: please make it larger.",
+                      "katro needs a terminal of at least %dx%d.\r\nThis one is %dx%d: please make it larger,\r\n"
+                      "or press Q to quit (a changed drawing goes to its emergency copy).",
                       SCR_W, SCR_H, cols_, rows_);
         write_out(msg);
         renderer_.forget();
@@ -319,7 +321,9 @@ void term_backend::check_size() {
     small_ = small;
 }
 
-// While the terminal is too small, keys are read and thrown away.
+// While the terminal is too small, keys are read and thrown away, but for
+// Q, which ends katro as a hang-up does (the emergency copy first) with
+// exit status 0.
 void term_backend::wait_for_size() {
     while (small_) {
         struct pollfd p[2] = {{tty_in, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
@@ -328,6 +332,8 @@ void term_backend::wait_for_size() {
             char buf[256];
             ssize_t n = read(tty_in, buf, sizeof buf);
             if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) quit_on_signal(SIGHUP);
+            // One key press, not a byte inside a sequence.
+            if (n == 1 && (buf[0] == 'q' || buf[0] == 'Q')) quit_on_signal(0);
         }
         poll_signals();
     }
