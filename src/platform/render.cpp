@@ -154,11 +154,12 @@ std::string term_renderer::final_bytes(std::span<const unsigned char> cells, int
         for (int x = 1; x <= SCR_W; ++x)
             if (!empty(x, y)) last = y;
     if (last == 0) return out;
+    // Every cell of the rows in its own colours, blanks too: the terminal's
+    // default colours (a white background, say) show nowhere in the
+    // picture. The attributes reset only after the last row.
+    int attr = -1;
     for (int y = 1; y <= last; ++y) {
-        int end = SCR_W;
-        while (end > 0 && empty(end, y)) --end;
-        int attr = -1;
-        for (int x = 1; x <= end; ++x) {
+        for (int x = 1; x <= SCR_W; ++x) {
             int a = at(x, y);
             if (a != attr) {
                 out += "\x1b[" + full_sgr(a) + "m";
@@ -166,7 +167,8 @@ std::string term_renderer::final_bytes(std::span<const unsigned char> cells, int
             }
             out += glyph_[static_cast<unsigned char>(ch(x, y))];
         }
-        out += "\x1b[0m\r\n";
+        if (y == last) out += "\x1b[0m";
+        out += "\r\n";
     }
     // The picture leaves the cursor lower down: the shell goes on there.
     for (int y = last + 1; y < cursor_y; ++y) out += "\r\n";

@@ -69,10 +69,11 @@ public:
     // back (attributes reset, autowrap, normal visible cursor, main screen).
     std::string enter_bytes() const;
     std::string leave_bytes() const;
-    // The last screen as plain text for the main screen after the end: the
-    // rows above cursor row `cursor_y` down to the last one that shows
-    // anything, each ended with CR LF, then empty lines down to the cursor
-    // row, so that what follows starts on that row, in column 1.
+    // The last screen for the main screen after the end: the rows above
+    // cursor row `cursor_y` down to the last one that shows anything, every
+    // cell in its own colours, each row ended with CR LF (the attributes
+    // reset after the last row), then empty lines down to the cursor row, so
+    // that what follows starts on that row, in column 1.
     std::string final_bytes(std::span<const unsigned char> cells, int cursor_y) const;
 
 private:

@@ -369,7 +369,41 @@ TEST(term_render, the_last_screen_ends_on_the_cursor_row) {
         for (std::size_t i = out.find("\r\n"); i != std::string::npos; i = out.find("\r\n", i + 2)) ++lines;
         EXPECT_EQ(lines, cursor_row == 1 ? 0u : static_cast<std::size_t>(cursor_row - 1)) << cursor_row;
     }
-    EXPECT_NE(r.final_bytes(c, 23).find("AAAAAAAAAA\x1b[0m\r\n"), std::string::npos);
+}
+
+// On a terminal whose default background is not black, the picture shows in
+// its own colours: every cell of every row down to the last is drawn with
+// an explicit background, and nothing resets to the default colours before
+// the last row is done.
+TEST(term_render, the_last_screen_keeps_its_own_colours_to_the_last_row) {
+    term_renderer r({.utf8 = false});
+    cells c = blank_screen();
+    for (int x = 1; x <= 10; ++x) put(c, x, 3, 'A', 0x1E);
+    put(c, 80, 18, '!', 0x07);
+    std::string out = r.final_bytes(c, 23);
+    std::size_t reset = out.find("\x1b[0m");
+    ASSERT_NE(reset, std::string::npos);
+    EXPECT_EQ(out.find("\x1b[0m", reset + 1), std::string::npos);  // one reset
+    // It follows row 18's last cell; only the empty lines come after it.
+    EXPECT_EQ(out.substr(reset - 1), "!\x1b[0m\r\n\r\n\r\n\r\n\r\n");  // rows 19..22 empty
+    // Every row down to 18 holds 80 cells, the blank ones included.
+    std::size_t rows = 0, at = 0;
+    for (std::size_t end; rows < 18 && (end = out.find("\r\n", at)) != std::string::npos; at = end + 2, ++rows) {
+        std::string row = out.substr(at, end - at);
+        std::size_t glyphs = 0;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (row[i] == '\x1b') {
+                i = row.find('m', i);
+                continue;
+            }
+            ++glyphs;
+        }
+        EXPECT_EQ(glyphs, 80u) << "row " << rows + 1;
+    }
+    EXPECT_EQ(rows, 18u);
+    // Each SGR sets a background (30..37 with 40..47: light grey on black).
+    EXPECT_NE(out.find("\x1b[0;37;40m"), std::string::npos) << out.substr(0, 40);
+    EXPECT_NE(out.find("\x1b[0;93;44mAAAAAAAAAA\x1b[0;37;40m"), std::string::npos);
 }
 
 }  // namespace
