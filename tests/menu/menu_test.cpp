@@ -1,6 +1,7 @@
 // The menu bar driven from the key loop: layout, keys, pull-downs, the
 // actions that close it, clear screen and quit.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -399,6 +400,23 @@ TEST_F(menu, QuitWithoutChangesWritesNothing) {
 }
 
 TEST_F(menu, QuitStaysWhenTheEmergencyCopyCannotBeWritten) {
+    // The other folders the copy would go to do not exist either.
+    struct env_for_test {
+        const char* var;
+        std::optional<std::string> old;
+        env_for_test(const char* v, const std::string& value) : var(v) {
+            if (const char* o = std::getenv(v)) old = o;
+            setenv(v, value.c_str(), 1);
+        }
+        ~env_for_test() {
+            if (old)
+                setenv(var, old->c_str(), 1);
+            else
+                unsetenv(var);
+        }
+    };
+    std::string none = (std::filesystem::current_path() / "none").string();
+    env_for_test data("XDG_DATA_HOME", none + "/data"), tmp("TMPDIR", none);
     temp_dir::write("katro.save", "");
     for (int n = 1; n < 1000; ++n) temp_dir::write("katro.save." + std::to_string(n), "");
     draw();
