@@ -183,6 +183,9 @@ def e2e_args():
         func(path)
 
     atexit.register(shutil.rmtree, work, onerror=writable_then_retry)
+    # An emergency copy that the folder katro runs in cannot take goes to the
+    # user's data folder: one inside the working folder, not the real one.
+    os.environ["XDG_DATA_HOME"] = os.path.join(work, ".xdg-data")
     return katro, src, work
 
 
