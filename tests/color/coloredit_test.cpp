@@ -159,6 +159,19 @@ TEST_F(editor_page, EditingAnEntry) {
     EXPECT_EQ(row_text(21, 1, 12), "Which Option");  // back on the page
 }
 
+TEST_F(editor_page, AClickOnAnEntryEditsItAndAClickEndsTheEdit) {
+    // Entry 12's line is row 16; F steps its foreground; a click is Done.
+    int16_t before = color[12];
+    keys.press(key::alt_e);
+    keys.click(5, 16);
+    keys.press('F');
+    keys.click(40, 3);
+    keys.click(60, 23);  // on no entry: nothing
+    run_top();
+    EXPECT_EQ(color[12], step_entry(before, 'F'));
+    EXPECT_EQ(row_text(21, 1, 12), "Which Option");  // back on the page
+}
+
 TEST_F(editor_page, TwoDigitEntries) {
     struct c {
         const char* what;
