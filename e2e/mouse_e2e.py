@@ -168,6 +168,13 @@ try:
     rows = s.rows()
     check(rows[7][3:9] == "pasted" and rows[8].startswith("next x line"), "pasted text:\n" + "\n".join(rows[6:10]), s)
     check("Exit KATRO" not in s.capture(), "the paste ran no command", s)
+    # One paste is one undo step, and so is one drag.
+    s.keys("M-BSpace")
+    s.wait_gone("next x line")
+    check("pasted" not in s.capture() and CORNER * 2 in s.capture(), "the paste undone whole", s)
+    s.keys("M-BSpace")
+    s.wait_gone(CORNER * 2)
+    check(BLOCK * 5 in s.capture(), "the second drag undone whole, the first kept", s)
     s.keys("M-x")
     s.wait_for("File Changed, Save it? [y/N]")
     s.keys("n")
