@@ -95,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Keys that run out inside a dialogue leave its windows and cells on the
     // screen, which a running editor never does: the screen is made the
     // drawing's view again.
+    window(1, 1, SCR_W, SCR_H);
     wreset();
     push_view();
 
