@@ -10,6 +10,7 @@
 #include "editor/undo.h"
 #include "font/font_fixture.h"
 #include "support/editor_fixture.h"
+#include "support/hangup.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -200,6 +201,19 @@ TEST_F(undo_keys, the_menu_undoes_and_redoes) {
     press(keyseq{key::esc} + text("ER"));
     EXPECT_EQ(row_text(2, 1, 4), "ab  ");
     EXPECT_EQ(undo_count(), 2u);
+}
+
+// A dropped line after undo and redo, in the middle of a block move (an
+// open step): the emergency copy holds the drawing as the undo left it.
+TEST_F(undo_keys, a_hang_up_in_a_step_after_undo_saves_the_drawing_as_it_stands) {
+    const std::string bytes = drop_line_after(
+        {key::alt_backspace, key::alt_backspace, key::alt_r, key::alt_backspace, key::home, key::alt_b, key::right,
+         ' ', 'm', key::down, key::right},
+        &keys);
+    EXPECT_EQ(bytes.substr(0, 9), "\x03" "0DRAWING");
+    EXPECT_NE(bytes.find("       row t\r\n"), std::string::npos) << bytes;  // two undone, one redone, undone
+    EXPECT_EQ(bytes.find("MOVE BLOCK"), std::string::npos);
+    EXPECT_FALSE(undo_open());
 }
 
 // Every kind of step, picked at random, with cursor moves between: undoing
