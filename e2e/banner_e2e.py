@@ -147,6 +147,15 @@ r = run("--banner", "TEST.TDF", "A" * 20, "wide.ans")
 check(r.returncode == 0 and "cut at 80 columns" in r.stderr and r.stderr.count("\n") == 1,
       "a wide banner is cut and says so: %d %r" % (r.returncode, r.stderr))
 
+# A damaged font: the file ends inside glyph 'B' (after the 16 bytes of
+# 'A'): 'A' is written, the damage said, exit 0.
+open(os.path.join(d, "cut.tdf"), "wb").write(open(tdf, "rb").read()[:20 + 213 + 16 + 5])
+r = run("--banner", "cut.tdf", "AB", "cut.asc")
+check(r.returncode == 0 and r.stderr == "katro: cut.tdf: font 1 (COLOURS): glyph 'B' is damaged\n",
+      "a damaged font is used and said: %d %r" % (r.returncode, r.stderr))
+check(open(os.path.join(d, "cut.asc"), "rb").read().split(b"\r\n")[0].rstrip() == b"\xdb\xdb\xdb",
+      "its whole glyph written")
+
 # Failures: exit 1, one line on standard error, no output file.
 os.mkfifo(os.path.join(d, "pipe.tdf"))
 open(os.path.join(d, "junk.tdf"), "wb").write(b"not a font at all")

@@ -90,6 +90,9 @@ int banner_file(const std::string& spec, const std::string& text, const std::str
         return fail(file, "has no font " + std::to_string(number) + " (it holds " +
                               std::to_string(f.fonts.size()) + ")");
     const tdffmt::font& ft = f.fonts[static_cast<size_t>(number - 1)];
+    // A damaged font keeps its whole glyphs: written with them, and said.
+    std::string tag = "font " + std::to_string(number);
+    bool damaged = f.error.rfind(tag + ":", 0) == 0 || f.error.rfind(tag + " (", 0) == 0;
     read_ini_junk();  // the outline style
     tdffmt::banner b = tdffmt::render_text(ft, text, BANNER_ATTR, outline_style);
     if (b.rows == 0) return fail(file, "font " + std::to_string(number) + " has no glyph for the text");
@@ -120,6 +123,7 @@ int banner_file(const std::string& spec, const std::string& text, const std::str
         bytes = heartfmt::heart_text(cells, b.rows, current_code_table());
     }
     if (!replace_file_atomically(out, bytes)) return fail(out, std::strerror(errno));
+    if (damaged) std::fprintf(stderr, "katro: %s: %s\n", printable(file).c_str(), f.error.c_str());
     if (b.cols > cols)
         std::fprintf(stderr, "katro: %s: rows cut at %d columns (the text needs %d)\n", printable(out).c_str(),
                      cols, b.cols);

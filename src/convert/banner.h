@@ -6,7 +6,8 @@
 // Writes TEXT in the font FONT (the file's first font, or its N-th for
 // "FILE:N", counted from 1) to OUT in the format OUT's extension names, as
 // katro --convert does. Rows wider than 80 columns are cut at 80 and the
-// cut is told on standard error. 0 on success; 1 with one line on standard
+// cut is told on standard error, as is the damage of a damaged font (its
+// whole glyphs are used). 0 on success; 1 with one line on standard
 // error otherwise, and no OUT written.
 int banner_file(const std::string& font, const std::string& text, const std::string& out);
 // Prints the fonts of the file, one a line: number, name, type, spacing
