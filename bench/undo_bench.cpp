@@ -80,14 +80,19 @@ void undo_bench() {
         reset_undo_state();
         // Alt-C, y: the clear of the whole drawing, one step.
         press_all(sc, {key::alt_c, 'y'});
-        auto t0 = std::chrono::steady_clock::now();
-        bool u = undo();
-        double undo_ms = ms_since(t0);
-        u = u && art_rows_from(0) == DRAW_MAX;
-        t0 = std::chrono::steady_clock::now();
-        bool r2 = redo();
-        double redo_ms = ms_since(t0);
-        r2 = r2 && art_rows_from(0) == 0;
+        // The mean of ten undos and ten redos, each checked.
+        bool u = true, r2 = true;
+        double undo_ms = 0, redo_ms = 0;
+        for (int i = 0; i < 10; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            u = undo() && u;
+            undo_ms += ms_since(t0) / 10;
+            u = u && art_rows_from(0) == DRAW_MAX;
+            t0 = std::chrono::steady_clock::now();
+            r2 = redo() && r2;
+            redo_ms += ms_since(t0) / 10;
+            r2 = r2 && art_rows_from(0) == 0;
+        }
         std::printf("    Alt-C over a whole %d-row drawing: %zu step, %zu bytes held; undo %.2f ms, redo %.2f ms%s\n",
                     DRAW_MAX, undo_count(), undo_bytes(), undo_ms, redo_ms, u && r2 ? "" : "  (NOT UNDONE)");
     }
