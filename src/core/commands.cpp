@@ -120,7 +120,21 @@ void choose_set(int n) {
 void global_color() {
     std::array<unsigned char, CANVAS_BYTES> canvas{};
     gettext(1, 2, 80, 25, canvas);
+    // The colour replaced (the cell under the cursor, without blink) and the
+    // drawing colour that replaces it, as the canvas's recolouring takes them.
+    const int to = (curback * 16 + curfore) & 0xFF;
+    std::array<unsigned char, 2> under{};
+    gettext(currow, currcol, currow, currcol, under);
+    const int from = under[1] & 0x7F;
     globalchangecolor(canvas);
+    // The drawing's rows out of view are recoloured alike.
+    for (int r = 0; r < dheight(); ++r) {
+        if (r >= vtop() && r < vtop() + VIEW_ROWS) continue;
+        drow_t row = get_drow(r);
+        for (std::size_t i = 1; i < row.size(); i += 2)
+            if (row[i] == from) row[i] = static_cast<unsigned char>(to);
+        put_drow(r, row);
+    }
     changed = 1;
 }
 void color_editor() {

@@ -254,4 +254,23 @@ TEST_F(tall, AltHSetsTheHeight) {
     }
 }
 
+TEST_F(tall, GlobalColourRecoloursEveryRow) {
+    make(100, 40);
+    drow_t odd = text_row(7);
+    odd[1] = 0x25;  // one cell of another colour keeps it
+    put_drow(6, odd);
+    curfore = 12;
+    curback = 1;
+    at(3, 2);
+    run({key::alt_g});
+    pull_view();
+    for (int r : {0, 6, 40, 63, 99}) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(get_drow(r)[3], 0x1C);
+        EXPECT_EQ(get_drow(r)[2 * 79 + 1], 0x1C);
+    }
+    EXPECT_EQ(get_drow(6)[1], 0x25);
+    EXPECT_EQ(cell_attr(3, 2), 0x1C);
+}
+
 }  // namespace
