@@ -56,15 +56,26 @@ void input1(std::string& buf, int max, int keepcase, int retcol1) {
         putch(' ');
         putch(8);
     };
+    auto add = [&](int c) {
+        if (static_cast<int>(buf.size()) < max) {
+            int ch = keepcase ? c : upcase(c);
+            buf += static_cast<char>(ch);
+            putch(ch);
+        }
+    };
     for (;;) {
-        int c = prompt_key();
+        int k = read_key();
+        if (k == key::paste) {
+            // Pasted text is typed: its first line, never a line end.
+            const paste_text& t = last_paste();
+            if (!t.empty())
+                for (unsigned char ch : t.front()) add(ch);
+            continue;
+        }
+        int c = key::is_ext(k) ? -1 : k;
         if (c < 0) continue;
         if (c >= 32) {
-            if (static_cast<int>(buf.size()) < max) {
-                int ch = keepcase ? c : upcase(c);
-                buf += static_cast<char>(ch);
-                putch(ch);
-            }
+            add(c);
         } else if (c == 8) {
             if (!buf.empty()) rubout();
         } else if (c == 24) {

@@ -7,6 +7,7 @@
 
 int yn();
 int onek(const char* accepted);
+// Line input; a paste types the characters of its first line.
 void input1(std::string& buf, int max, int keepcase, int retcol1);
 void inputl(std::string& buf, int max);
 void hit_a_key();

@@ -333,6 +333,15 @@ TEST_F(console_test, Input1UpperCasesUnlessKeepCase) {
     EXPECT_EQ(wherex(), 5);  // stays after the text
 }
 
+TEST_F(console_test, APasteIntoLineInputTypesItsFirstLineOnly) {
+    gotoxy(1, 24);
+    keys.type("a").paste({"bcdefghijkl", "ignored"}).press(13);
+    std::string buf;
+    input1(buf, 10, 0, 0);
+    EXPECT_EQ(buf, "ABCDEFGHIJ");  // up to the limit, upper-cased as typed
+    EXPECT_EQ(row(24, 1, 11), "ABCDEFGHIJ ");
+}
+
 TEST_F(console_test, CtrlXLeavesTheCursorOnTheFirstCell) {
     gotoxy(3, 24);
     keys.type("0123456789").press({24});
