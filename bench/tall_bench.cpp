@@ -136,14 +136,32 @@ void drain(int fd, int ms) {
 // katro under a pty in `dir`, with `file` (or none) on its command line:
 // Ctrl-End, a key typed, Alt-X and no to the save question. Peak resident
 // memory in KiB, or -1.
-long peak_kib(const std::string& katro, const std::string& dir, const std::string& file) {
-    if (access(katro.c_str(), X_OK) != 0) return -1;
+// The resident memory of process pid now, in KiB, or -1.
+long rss_kib(pid_t pid) {
+    std::string path = "/proc/" + std::to_string(pid) + "/status";
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+    std::fclose(f);
+    return kib;
+}
+
+struct memory {
+    long peak = -1, held = -1;  // KiB: ru_maxrss at the end, VmRSS once loaded
+};
+
+memory peak_kib(const std::string& katro, const std::string& dir, const std::string& file) {
+    memory m;
+    if (access(katro.c_str(), X_OK) != 0) return m;
     struct winsize ws {};
     ws.ws_col = 80;
     ws.ws_row = 25;
     int master = -1;
     pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-    if (pid < 0) return -1;
+    if (pid < 0) return m;
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
         setenv("TERM", "xterm-256color", 1);
@@ -163,6 +181,7 @@ long peak_kib(const std::string& katro, const std::string& dir, const std::strin
     send(" ", 100);  // a notice at start waits for a key
     send("\x1b[1;5F", 100);  // Ctrl-End
     send("x", 50);
+    m.held = rss_kib(pid);
     send("\x1bx", 100);
     send("n", 50);
     struct rusage ru {};
@@ -176,7 +195,8 @@ long peak_kib(const std::string& katro, const std::string& dir, const std::strin
         }
     }
     close(master);
-    return ru.ru_maxrss;
+    m.peak = ru.ru_maxrss;
+    return m;
 }
 
 }  // namespace
@@ -218,15 +238,19 @@ void tall_bench(const std::string& katro) {
     write_file(small, ansi_piece(24));
     std::printf("    loading a 10,000-row piece in the editor (whole, in-process): .ANS %.1f ms, heart code %.1f ms\n",
                 load_ms(ans), load_ms(msg));
-    long base = peak_kib(katro, d, "small.ans"), tall = peak_kib(katro, d, "tall.ans"),
-         tall_msg = peak_kib(katro, d, "tall.msg");
-    if (base < 0 || tall < 0) {
+    memory base = peak_kib(katro, d, "small.ans"), tall = peak_kib(katro, d, "tall.ans"),
+           tall_msg = peak_kib(katro, d, "tall.msg");
+    if (base.peak < 0 || tall.peak < 0) {
         std::printf("    katro not found at %s (set KATRO_BIN): no memory figures\n", katro.c_str());
     } else {
-        std::printf("    peak memory of katro under a pty (ru_maxrss): a 24-row .ANS piece %ld KiB, a 10,000-row\n"
-                    "    .ANS piece %ld KiB (%+ld KiB), a 10,000-row heart-code file %ld KiB (%+ld KiB); the drawing\n"
-                    "    itself holds %d KiB\n",
-                    base, tall, tall - base, tall_msg, tall_msg - base, DRAW_MAX * DRAW_W * 2 / 1024);
+        std::printf("    memory of katro under a pty, KiB (held: VmRSS once loaded; peak: ru_maxrss), the drawing\n"
+                    "    itself %d KiB for 10,000 rows:\n",
+                    DRAW_MAX * DRAW_W * 2 / 1024);
+        std::printf("      24-row .ANS piece          held %6ld  peak %6ld\n", base.held, base.peak);
+        std::printf("      10,000-row .ANS piece      held %6ld (%+ld)  peak %6ld (%+ld)\n", tall.held,
+                    tall.held - base.held, tall.peak, tall.peak - base.peak);
+        std::printf("      10,000-row heart-code file held %6ld (%+ld)  peak %6ld (%+ld)\n", tall_msg.held,
+                    tall_msg.held - base.held, tall_msg.peak, tall_msg.peak - base.peak);
     }
     std::string cleanup = "rm -rf '" + d + "'";
     if (std::system(cleanup.c_str()) != 0) {
