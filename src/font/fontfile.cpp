@@ -48,7 +48,15 @@ std::string fitted(const std::string& before, const std::string& name, const std
     return before + shown + after;
 }
 
-void report_and_back(window_scope& whole, const std::string& message) {
+void report_and_back(window_scope& whole, const std::string& message, const std::string& detail = {}) {
+    if (!detail.empty()) {
+        // The reader's first problem on row 25, cut to the row.
+        gotoxy(1, 25);
+        textcolor(LIGHTRED);
+        textbackground(BLACK);
+        clreol();
+        cputs(printable(detail).substr(0, SCR_W - 1));
+    }
     report(message);
     whole.close();
     gotoxy(currow, currcol);
@@ -163,13 +171,13 @@ bool read_tdf_font(const std::string& name, int number) {
     tdffmt::file f = tdffmt::read_tdf(bytes, number);
     std::size_t n = static_cast<std::size_t>(number);
     if (number < 0 || n >= f.fonts.size()) {
-        report_and_back(whole, fitted("Font File ", name, " holds no font!"));
+        report_and_back(whole, fitted("Font File ", name, " holds no font!"), f.error);
         return false;
     }
     thistdf = std::move(f.fonts[n]);
     tdf_chosen = true;
     fontfile = name;
-    if (about_font(f.error, n)) report_and_back(whole, fitted("Font File ", name, " is damaged!"));
+    if (about_font(f.error, n)) report_and_back(whole, fitted("Font File ", name, " is damaged!"), f.error);
     return true;
 }
 

@@ -208,6 +208,29 @@ TEST_F(tdf_typing, TheChooserListsTheDrawFontsAndAFilesFontNames) {
     EXPECT_EQ(kfn_bytes(thisfont), kfn_bytes(sample_font()));
 }
 
+TEST_F(tdf_typing, ADamagedFontKeepsItsWholeGlyphsAndNamesTheProblem) {
+    std::string bytes = tdffmt::tdf_bytes({tdf_sample(tdffmt::kind::colour, "COL", 1)});
+    // The file ends inside 'B' (after the 16 bytes of 'A').
+    temp_dir::write("CUT.TDF", bytes.substr(0, 20 + tdffmt::FONT_HEADER + 16 + 5));
+    temp_dir::write("JUNK.TDF", "not a font");
+    set_cell(1, 24, 'x', 0x2A);
+    auto before = screen_cells();
+    keys.type("  ");
+    EXPECT_TRUE(read_tdf_font("CUT.TDF", 0));
+    EXPECT_TRUE(shown.saw("Font File CUT.TDF is damaged!", LIGHTRED));
+    EXPECT_TRUE(shown.saw("font 1 (COL): glyph 'B' is damaged", LIGHTRED));
+    EXPECT_EQ(screen_cells(), before);
+    EXPECT_TRUE(tdf_chosen);
+    EXPECT_TRUE(thistdf.glyphs['A' - 33].present());
+    EXPECT_FALSE(thistdf.glyphs['B' - 33].present());
+
+    EXPECT_FALSE(read_tdf_font("JUNK.TDF", 0));
+    EXPECT_TRUE(shown.saw("Font File JUNK.TDF holds no font!", LIGHTRED));
+    EXPECT_TRUE(shown.saw("not a TheDraw font file", LIGHTRED));
+    EXPECT_EQ(fontfile, "CUT.TDF");  // the font read before stays
+    EXPECT_EQ(screen_cells(), before);
+}
+
 using font_edges = font_test;
 
 TEST_F(font_edges, TheChooserOffersTheUserFontFolder) {
