@@ -50,16 +50,38 @@ void blank_column(int x) {
     }
 }
 
+// The drawing's rows out of view, shifted as the canvas was: cells `from`..
+// `to` (columns) moved by `by` (-1 or 1), the freed column `blank` a space
+// in `attr`.
+void shift_rows_out_of_view(int from, int to, int by, int blank, int attr) {
+    for (int r = 0; r < dheight(); ++r) {
+        if (r >= vtop() && r < vtop() + VIEW_ROWS) continue;
+        drow_t row = get_drow(r);
+        const drow_t was = row;
+        for (int c = from; c <= to; ++c) {
+            const std::size_t src = static_cast<std::size_t>(c - 1) * 2, dst = static_cast<std::size_t>(c - 1 + by) * 2;
+            row[dst] = was[src];
+            row[dst + 1] = was[src + 1];
+        }
+        row[static_cast<std::size_t>(blank - 1) * 2] = ' ';
+        row[static_cast<std::size_t>(blank - 1) * 2 + 1] = static_cast<unsigned char>(attr);
+        put_drow(r, row);
+    }
+}
+
 void shift_left(int x, int y) {
     _setcursortype(0);
+    const int attr = gettextattr(), on_black = attr & 0x8F;
     if (x == 1 || x == 80) {
         movetext(2, 2, 80, 25, 1, 2);
         blank_column(80);
+        shift_rows_out_of_view(2, 80, -1, 80, attr);
     } else {
         movetext(2, 2, x, 25, 1, 2);
         textbackground(0);
         blank_column(x);
         textbackground(curback);
+        shift_rows_out_of_view(2, x, -1, x, on_black);
     }
     gotoxy(x, y);
     setinsertkey();
@@ -67,14 +89,17 @@ void shift_left(int x, int y) {
 
 void shift_right(int x, int y) {
     _setcursortype(0);
+    const int attr = gettextattr(), on_black = attr & 0x8F;
     if (x == 80) {
         movetext(1, 2, 79, 25, 2, 2);
         blank_column(1);
+        shift_rows_out_of_view(1, 79, 1, 1, attr);
     } else {
         movetext(x, 2, 79, 25, x + 1, 2);
         textbackground(0);
         blank_column(x);
         textbackground(curback);
+        shift_rows_out_of_view(x, 79, 1, x, on_black);
     }
     gotoxy(x, y);
     setinsertkey();

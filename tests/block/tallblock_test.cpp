@@ -192,4 +192,17 @@ TEST_F(tall_block, AFontGlyphKeepsToAScreenOfRows) {
     EXPECT_EQ(drawing_diff(pattern()), "");
 }
 
+TEST_F(tall_block, AMoveOfATallBlockIsOneUndoStep) {
+    mark_tall();
+    keys.press('m');
+    repeat(key::down, 30);
+    keys.press(key::enter);
+    keys.press(key::alt_backspace);
+    run_top();
+    EXPECT_EQ(drawing_diff(pattern()), "");
+    keys.press(key::alt_r);
+    run_top();
+    EXPECT_NE(drawing_diff(pattern()), "");
+}
+
 }  // namespace

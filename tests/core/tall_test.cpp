@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/drawing.h"
+#include "editor/edits.h"
 #include "support/editor_fixture.h"
 
 namespace {
@@ -271,6 +272,35 @@ TEST_F(tall, GlobalColourRecoloursEveryRow) {
     }
     EXPECT_EQ(get_drow(6)[1], 0x25);
     EXPECT_EQ(cell_attr(3, 2), 0x1C);
+}
+
+TEST_F(tall, ColumnShiftsMoveEveryRowAsTheCanvasRows) {
+    struct scase {
+        int k, x;
+    };
+    for (const scase& c : {scase{key::alt_left, 1}, scase{key::alt_left, 40}, scase{key::alt_left, 80},
+                           scase{key::alt_right, 80}, scase{key::alt_right, 40}, scase{key::alt_right, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.k << " at " << c.x);
+        restart();
+        // Rows 24..47 repeat rows 0..23, each cell its own.
+        set_dheight(48);
+        for (int r = 0; r < 48; ++r) {
+            drow_t d;
+            for (int x = 0; x < DRAW_W; ++x) {
+                d[static_cast<std::size_t>(2 * x)] = static_cast<unsigned char>('!' + (x + 3 * (r % 24)) % 90);
+                d[static_cast<std::size_t>(2 * x + 1)] = static_cast<unsigned char>(1 + (x + r % 24) % 100);
+            }
+            put_drow(r, d);
+        }
+        run_top();
+        curfore = 14;
+        curback = 2;
+        restore_color();
+        at(c.x, 5);
+        run({c.k});
+        pull_view();
+        for (int r = 0; r < 24; ++r) EXPECT_TRUE(get_drow(r) == get_drow(r + 24)) << r;
+    }
 }
 
 }  // namespace
