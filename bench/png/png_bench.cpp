@@ -1,9 +1,12 @@
 // katro_png_bench: the time to turn an .ANS piece into a PNG picture, katro
 // against the ansilove program on the same file (target: katro no slower).
 //   katro_png_bench [path/to/katro]
-// With the katro program given, `katro --convert` is timed as a process too.
+// With the katro program given, `katro --convert` is timed as a process too,
+// and katro's start-up time and peak memory are printed with and without a
+// PNG written (the picture library is loaded only for a PNG).
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +54,33 @@ std::string make_piece(int space) {
     return ansifmt::ansi_file(cells, 200, &s);
 }
 
+struct proc_run {
+    int status = -1;
+    long maxrss_kib = 0;
+};
+
+// Runs a program to its end: its exit status and peak resident memory.
+proc_run run_measured(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    proc_run r;
+    if (rc != 0) return r;
+    int status = 0;
+    struct rusage ru {};
+    wait4(pid, &status, 0, &ru);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.maxrss_kib = ru.ru_maxrss;
+    return r;
+}
+
 int run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -87,7 +117,44 @@ std::vector<double> median_ms(int n, const std::vector<std::function<void()>>& f
 
 }  // namespace
 
+// katro started for a small conversion, with and without a PNG: the time
+// from start to end (the start-up is most of it) and the peak memory.
+void startup_bench(const std::string& katro, const std::filesystem::path& dir) {
+    std::string in = (dir / "small.ans").string();
+    std::ofstream(in, std::ios::binary) << "\x1b[1;33mhello\x1b[0m\r\n";
+    struct job {
+        const char* what;
+        std::vector<std::string> args;
+    };
+    const job jobs[] = {
+        {"katro --version", {katro, "--version"}},
+        {"katro --convert small.ans small.msg", {katro, "--convert", in, (dir / "small.msg").string()}},
+        {"katro --convert small.ans small.png", {katro, "--convert", in, (dir / "small.png").string()}},
+    };
+    constexpr int N = 41;
+    std::printf("katro start-up, median of %d runs each, taking turns; peak memory (ru_maxrss) the most seen\n", N);
+    std::vector<long> peak(std::size(jobs), 0);
+    std::vector<int> status(std::size(jobs), 0);
+    std::vector<std::function<void()>> fs;
+    for (size_t k = 0; k < std::size(jobs); ++k)
+        fs.push_back([&, k] {
+            proc_run r = run_measured(jobs[k].args);
+            peak[k] = std::max(peak[k], r.maxrss_kib);
+            status[k] = r.status;
+        });
+    std::vector<double> ms = median_ms(N, fs);
+    for (size_t k = 0; k < std::size(jobs); ++k)
+        std::printf("    %-38s %6.2f ms, peak %6ld KiB (%.1f MB), exit status %d\n", jobs[k].what, ms[k], peak[k],
+                    static_cast<double>(peak[k]) / 1024.0, status[k]);
+}
+
 int main(int argc, char** argv) {
+    if (argc > 1) {
+        auto dir = std::filesystem::temp_directory_path() / ("katro_start_bench." + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        startup_bench(argv[1], dir);
+        std::filesystem::remove_all(dir);
+    }
     if (!png_available()) {
         std::printf("katro_png_bench: built without libansilove, nothing to measure\n");
         return 0;

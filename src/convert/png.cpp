@@ -3,14 +3,73 @@
 #include "format/ansi.h"
 
 #ifdef KATRO_HAVE_ANSILOVE
+#include <dlfcn.h>
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <ansilove.h>
 
-bool png_available() { return true; }
+namespace {
+
+// The library is loaded when the first picture is drawn, not at start: it
+// brings some fifty shared libraries that nothing else needs.
+constexpr const char* LIBRARY = "libansilove.so.1";
+constexpr const char* PACKAGE = "libansilove1";
+std::string library_name = LIBRARY;
+
+struct picture_library {
+    void* handle = nullptr;
+    std::string why;  // why it could not be loaded
+    decltype(&::ansilove_init) init = nullptr;
+    decltype(&::ansilove_error) error = nullptr;
+    decltype(&::ansilove_clean) clean = nullptr;
+    decltype(&::ansilove_ansi) ansi = nullptr;
+    decltype(&::ansilove_binary) binary = nullptr;
+};
+
+template <class F>
+bool take(void* handle, const char* name, F& f) {
+    f = reinterpret_cast<F>(dlsym(handle, name));
+    return f != nullptr;
+}
+
+// Loaded once; kept for the rest of the run (or until the test hook names
+// another library).
+std::optional<picture_library> loaded;
+
+const picture_library& library() {
+    if (!loaded) loaded = [] {
+        picture_library l;
+        l.handle = dlopen(library_name.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!l.handle) {
+            const char* e = dlerror();
+            l.why = std::string("PNG pictures need libansilove (Debian package ") + PACKAGE + "), which cannot be loaded: " +
+                    (e ? e : library_name.c_str());
+            return l;
+        }
+        if (!take(l.handle, "ansilove_init", l.init) || !take(l.handle, "ansilove_error", l.error) ||
+            !take(l.handle, "ansilove_clean", l.clean) || !take(l.handle, "ansilove_ansi", l.ansi) ||
+            !take(l.handle, "ansilove_binary", l.binary)) {
+            l.why = library_name + " lacks the functions katro draws with";
+            l.init = nullptr;
+        }
+        return l;
+    }();
+    return *loaded;
+}
+
+}  // namespace
+
+bool png_available() { return library().init != nullptr; }
+
+void set_png_library(const std::string& name) {
+    if (loaded && loaded->handle) dlclose(loaded->handle);
+    loaded.reset();
+    library_name = name.empty() ? LIBRARY : name;
+}
 
 namespace {
 
@@ -26,9 +85,14 @@ bool png_picture(std::span<const unsigned char> cells, int rows, bool ice, std::
     size_t blanks = 0;
     for (size_t i = 0; i < grid.size(); i += 2) blanks += is_blank(&grid[i]);
 
+    const picture_library& lib = library();
+    if (!lib.init) {
+        error = lib.why;
+        return false;
+    }
     ansilove_ctx ctx;
     ansilove_options options;
-    if (ansilove_init(&ctx, &options) != 0) {
+    if (lib.init(&ctx, &options) != 0) {
         error = "cannot start the picture library";
         return false;
     }
@@ -57,17 +121,17 @@ bool png_picture(std::span<const unsigned char> cells, int rows, bool ice, std::
         ctx.length = text.size();
     }
     ctx.maplen = 0;
-    int drawn = as_cells ? ansilove_binary(&ctx, &options) : ansilove_ansi(&ctx, &options);
+    int drawn = as_cells ? lib.binary(&ctx, &options) : lib.ansi(&ctx, &options);
     bool ok = drawn == 0 && ctx.png.buffer && ctx.png.length > 0;
     if (ok) {
         png.assign(reinterpret_cast<const char*>(ctx.png.buffer), static_cast<std::size_t>(ctx.png.length));
     } else {
-        const char* why = ansilove_error(&ctx);
+        const char* why = lib.error(&ctx);
         error = why ? why : "the picture cannot be drawn";
     }
     // The bytes are ours, not a mapping of the library's: it must not unmap them.
     ctx.buffer = static_cast<uint8_t*>(MAP_FAILED);
-    ansilove_clean(&ctx);
+    lib.clean(&ctx);
     return ok;
 }
 
@@ -75,8 +139,11 @@ bool png_picture(std::span<const unsigned char> cells, int rows, bool ice, std::
 
 bool png_available() { return false; }
 
+void set_png_library(const std::string&) {}
+
 bool png_picture(std::span<const unsigned char>, int, bool, std::string&, std::string& error) {
-    error = "PNG pictures need libansilove, which this build does not have";
+    error = "this katro was built without libansilove's header (Debian package libansilove-dev): "
+            "it cannot draw PNG pictures";
     return false;
 }
 

@@ -6,9 +6,16 @@
 #include <span>
 #include <string>
 
-// True with the PNG bytes in `png`; false with the reason in `error`.
+// True with the PNG bytes in `png`; false with the reason in `error` (a
+// missing library names the package to install).
 bool png_picture(std::span<const unsigned char> cells, int rows, bool ice, std::string& png,
                  std::string& error);
 
-// Whether this build can draw pictures at all.
+// Whether pictures can be drawn: the build has the library's header and the
+// library (libansilove.so.1, Debian libansilove1) loads. It is loaded only
+// when this or png_picture is first called.
 bool png_available();
+
+// Test hook: the library to load instead (empty: the usual one), from the
+// next picture on. The program never calls it.
+void set_png_library(const std::string& name);

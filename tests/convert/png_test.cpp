@@ -36,4 +36,19 @@ TEST(Png, EightPixelColumnsAndSixteenPixelRows) {
     }
 }
 
+// Without the library the picture is refused with the package to install;
+// with it back, pictures come again.
+TEST(Png, AMissingLibraryNamesThePackage) {
+    set_png_library("libkatro-no-such-library.so.1");
+    EXPECT_FALSE(png_available());
+    std::vector<unsigned char> cells(160, 7);
+    std::string png, error;
+    EXPECT_FALSE(png_picture(cells, 1, false, png, error));
+    EXPECT_NE(error.find("Debian package libansilove"), std::string::npos) << error;
+    EXPECT_TRUE(png.empty());
+    set_png_library("");
+    if (!png_available()) GTEST_SKIP() << "no libansilove here";
+    EXPECT_TRUE(png_picture(cells, 1, false, png, error)) << error;
+}
+
 }  // namespace
