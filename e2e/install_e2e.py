@@ -13,15 +13,15 @@ subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True,
                capture_output=True)
 installed = os.path.join(prefix, "bin", "katro")
 share = os.path.join(prefix, "share", "katro")
-for f in ["bin/katro", "share/man/man1/katro.1", "share/man/man1/heartcap.1",
-          "share/katro/KATRO.INI"]:
+for f in ["bin/katro", "share/man/man1/katro.1.gz", "share/man/man1/heartcap.1.gz",
+          "share/katro/KATRO.INI", "share/doc/katro/copyright"]:
     check(os.path.isfile(os.path.join(prefix, f)), "installed: " + f)
 font_shipped = os.path.isfile(os.path.join(src, "font.kfn"))
 if font_shipped:
     check(os.path.isfile(os.path.join(share, "font.kfn")), "installed: share/katro/font.kfn")
 
 for page in ["katro.1", "heartcap.1"]:
-    r = subprocess.run(["man", "--warnings=all", "-l", os.path.join(prefix, "share/man/man1", page)],
+    r = subprocess.run(["man", "--warnings=all", "-l", os.path.join(prefix, "share/man/man1", page + ".gz")],
                        capture_output=True, text=True, env={**os.environ, "MANWIDTH": "80",
                                                            "MANPAGER": "cat", "PAGER": "cat"})
     check(r.returncode == 0 and "NAME" in r.stdout, "man -l renders " + page + ":\n" + r.stderr)

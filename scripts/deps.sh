@@ -6,7 +6,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ libgtest-dev googletest pkg-config libansilove-dev)
 if [ "${1:-build}" = test ]; then
-  pkgs+=(clang libncurses-dev tmux locales python3 man-db ansilove)
+  pkgs+=(clang libncurses-dev tmux locales python3 man-db ansilove lintian binutils)
   # The palette end-to-end test: katro in an xterm on a virtual display,
   # screenshots read back as pixels.
   pkgs+=(xvfb xterm x11-apps imagemagick fonts-dejavu-core)
