@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -71,12 +72,6 @@ void split_path(const std::string& path, std::string& dir, std::string& base) {
     }
 }
 
-std::string join(const std::string& dir, const std::string& base) {
-    if (dir.empty()) return base;
-    if (dir.back() == '/') return dir + base;
-    return dir + "/" + base;
-}
-
 struct dir_closer {
     void operator()(DIR* d) const noexcept {
         if (d) closedir(d);
@@ -104,44 +99,6 @@ bool fault(replace_step step, int err) {
     return false;
 }
 
-bool write_all(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (w == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
-bool read_whole(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    out.clear();
-    char buf[16384];
-    for (;;) {
-        ssize_t r = ::read(fd, buf, sizeof buf);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            errno = e;
-            return false;
-        }
-        if (r == 0) break;
-        out.append(buf, static_cast<size_t>(r));
-    }
-    ::close(fd);
-    return true;
-}
-
 void sync_dir(const std::string& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -166,7 +123,7 @@ void remove_stale_temps(const std::string& dir, const std::string& base) {
         if (!std::all_of(n.begin() + static_cast<long>(head.size()), n.end(),
                          [](unsigned char c) { return std::isalnum(c) != 0; }))
             continue;
-        std::string full = join(dir, n);
+        std::string full = join_path(dir, n);
         struct stat st {};
         if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (now - st.st_mtime < STALE_SECONDS) continue;
@@ -179,8 +136,8 @@ void remove_stale_temps(const std::string& dir, const std::string& base) {
 // may fail these steps (not for the nested write of the backup). `stamp`,
 // when given, is the date and time the new file gets.
 bool replace_impl(const std::string& target_name, const std::string& contents, const std::string& backup,
-                  bool hooked, const struct timespec* stamp) {
-    std::string target = dos_path(target_name);
+                  bool hooked, const struct timespec* stamp, bool as_given = false) {
+    std::string target = as_given ? target_name : dos_path(target_name);
     if (target.empty()) {
         errno = ENOENT;
         return false;
@@ -212,7 +169,7 @@ bool replace_impl(const std::string& target_name, const std::string& contents, c
     }
 
     if (hooked && fault(replace_step::create_temp, EIO)) return false;
-    std::string tmpl = join(dir, "." + base + ".XXXXXX");
+    std::string tmpl = join_path(dir, "." + base + ".XXXXXX");
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     // Unnamed first: nothing is left behind if the program dies now. It is
@@ -267,7 +224,7 @@ bool replace_impl(const std::string& target_name, const std::string& contents, c
         (void)fchmod(fd, 0666 & ~mask);
     }
     if (hooked && fault(replace_step::write_temp, ENOSPC)) return fail(true);
-    if (!write_all(fd, contents.data(), contents.size())) return fail(true);
+    if (!write_all(fd, contents)) return fail(true);
     if (stamp) {
         struct timespec times[2] = {*stamp, *stamp};
         (void)futimens(fd, times);
@@ -278,7 +235,8 @@ bool replace_impl(const std::string& target_name, const std::string& contents, c
     if (!backup.empty() && had_old) {
         if (hooked && fault(replace_step::write_backup, EIO)) return fail(true);
         std::string previous;
-        if (!read_whole(target, previous)) return fail(true);
+        bool more = false;
+        if (!read_path(target, previous, SIZE_MAX, more)) return fail(true);
         if (!replace_impl(backup, previous, {}, false, &old.st_mtim)) return fail(true);
     }
 
@@ -314,7 +272,7 @@ int exist(const std::string& pattern) {
         if (n == "." || n == "..") continue;
         if (!wildmatch(base, n)) continue;
         if (e->d_type == DT_REG) return 1;
-        if ((e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) && is_regular(join(dir, n))) return 1;
+        if ((e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) && is_regular(join_path(dir, n))) return 1;
     }
     return 0;
 }
@@ -336,7 +294,7 @@ std::string dos_path(const std::string& name) {
             if (iequal(n, base) && (best.empty() || n < best)) best = n;
         }
     }
-    return join(dir, best.empty() ? base : best);
+    return join_path(dir, best.empty() ? base : best);
 }
 
 unique_file dos_open(const std::string& name, const char* mode) {
@@ -372,6 +330,74 @@ bool replace_file_atomically(const std::string& target, const std::string& conte
     return replace_impl(target, contents, backup, true, nullptr);
 }
 
+bool replace_path_atomically(const std::string& path, const std::string& contents) {
+    return replace_impl(path, contents, {}, true, nullptr, true);
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t n = bytes.size();
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (w == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+bool read_all(int fd, std::string& out, std::size_t max, bool& too_long) {
+    out.clear();
+    too_long = false;
+    char buf[16384];
+    for (;;) {
+        ssize_t r = ::read(fd, buf, sizeof buf);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (r == 0) return true;
+        std::size_t got = static_cast<std::size_t>(r);
+        if (got > max - out.size()) {
+            out.append(buf, max - out.size());
+            too_long = true;
+            return true;
+        }
+        out.append(buf, got);
+    }
+}
+
+bool read_path(const std::string& path, std::string& out, std::size_t max, bool& too_long) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = read_all(fd, out, max, too_long);
+    int e = errno;
+    ::close(fd);
+    errno = e;
+    return ok;
+}
+
+bool read_file(const std::string& name, std::string& out, std::size_t max, bool& too_long) {
+    out.clear();
+    too_long = false;
+    unique_file f = open_regular(name);
+    if (!f) return false;
+    return read_all(fileno(f.get()), out, max, too_long);
+}
+
+std::string join_path(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
 void set_replace_fault_hook(replace_fault_hook hook) { fault_hook = hook; }
 
 std::vector<dir_entry> list_dir(const std::string& dir, const std::string& mask, bool& ok) {
@@ -384,7 +410,7 @@ std::vector<dir_entry> list_dir(const std::string& dir, const std::string& mask,
     while (struct dirent* e = readdir(d.get())) {
         std::string n = e->d_name;
         if (n == "." || n == "..") continue;
-        std::string full = join(where, n);
+        std::string full = join_path(where, n);
         bool isdir = e->d_type == DT_DIR;
         bool isreg = e->d_type == DT_REG;
         if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {

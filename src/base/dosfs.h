@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Whether a file name matches a DOS wildcard pattern (see above). Both are
@@ -82,6 +83,27 @@ unique_file open_regular(const std::string& name);
 // rename is not a failure (the new contents are already in place).
 bool replace_file_atomically(const std::string& target, const std::string& contents,
                              const std::string& backup = {});
+
+// The same for a path taken as it is, without the letter-case look-up (the
+// tools that write files named on their command line), and without backup.
+bool replace_path_atomically(const std::string& path, const std::string& contents);
+
+// ---- the file primitives every reader and writer of files uses
+// Writes every byte to fd, going on after interruptions. False (errno set;
+// ENOSPC when the system takes nothing) when it cannot.
+bool write_all(int fd, std::string_view bytes);
+// Reads fd to its end into `out`, at most `max` bytes: when there is more,
+// `out` holds the first `max` and `too_long` is set. False (errno set) on a
+// read error.
+bool read_all(int fd, std::string& out, std::size_t max, bool& too_long);
+// read_all of the file at `path` as given (any kind of file).
+bool read_path(const std::string& path, std::string& out, std::size_t max, bool& too_long);
+// read_all of the ordinary file `name`, opened with open_regular (found
+// through dos_path; a FIFO, device or directory is refused, never waited on).
+bool read_file(const std::string& name, std::string& out, std::size_t max, bool& too_long);
+// `dir` and `name` with one '/' between them; `name` alone when `dir` is
+// empty.
+std::string join_path(const std::string& dir, const std::string& name);
 
 // The steps of replace_file_atomically, for failure tests.
 enum class replace_step { create_temp, write_temp, sync_temp, write_backup, rename_temp };

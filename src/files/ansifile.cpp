@@ -61,26 +61,17 @@ bool is_ansi_name(const std::string& name) {
 bool read_whole_file(const std::string& name, std::vector<unsigned char>& bytes, std::string& error) {
     bytes.clear();
     // Opened without waiting: a FIFO would block the open itself.
-    unique_file f = open_regular(name);
-    if (!f) {
+    std::string text;
+    bool too_long = false;
+    if (!read_file(name, text, static_cast<std::size_t>(FILE_MAX), too_long)) {
         error = errno == EINVAL ? "not an ordinary file" : std::strerror(errno);
         return false;
     }
-    struct stat st {};
-    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "not an ordinary file";
-        return false;
-    }
-    if (st.st_size > FILE_MAX) {
+    if (too_long) {
         error = "file too large";
         return false;
     }
-    bytes.resize(static_cast<size_t>(st.st_size));
-    size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f.get());
-    if (got != bytes.size() || std::ferror(f.get())) {
-        error = std::ferror(f.get()) ? std::strerror(errno) : "file changed while read";
-        return false;
-    }
+    bytes.assign(text.begin(), text.end());
     return true;
 }
 

@@ -92,19 +92,11 @@ std::string font_write_file(const std::string& name, bool& redirected) {
 
 bool read_whole(const std::string& name, std::string& bytes) {
     // Opened without waiting: a FIFO or a device is refused, never read.
-    unique_file f = open_regular(name);
-    if (!f) return false;
     // A font file is about 1 KB, and never more than 94 records of under
     // 4 KB each are looked at; anything past that is not read.
     constexpr std::size_t most = KFN_HEADER + GLYPHS * (2 + GLYPH_COUNT_LIMIT);
-    bytes.clear();
-    char buf[4096];
-    while (bytes.size() <= most) {
-        std::size_t got = std::fread(buf, 1, sizeof buf, f.get());
-        bytes.append(buf, got);
-        if (got < sizeof buf) return !std::ferror(f.get());
-    }
-    return true;
+    bool more = false;
+    return read_file(name, bytes, most + 1, more);
 }
 
 }  // namespace

@@ -294,15 +294,10 @@ int copyfile(const std::string& source, const std::string& dest) {
             ok = r == 0;
             break;
         }
-        for (ssize_t done = 0; done < r && ok;) {
-            ssize_t w = ::write(out, buf.data() + done, static_cast<size_t>(r - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0)
-                ok = false;
-            else
-                done += w;
+        if (!write_all(out, std::string_view(buf.data(), static_cast<size_t>(r)))) {
+            ok = false;
+            break;
         }
-        if (!ok) break;
     }
     ::close(in);
     if (ok) {

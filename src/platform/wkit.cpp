@@ -128,11 +128,6 @@ int pick_loop(const frame& f, const std::vector<std::string>& items, int sel) {
 
 bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
-std::string path_join(const std::string& dir, const std::string& name) {
-    if (dir.empty()) return name;
-    if (dir.back() == '/') return dir + name;
-    return dir + "/" + name;
-}
 
 bool is_dir(const std::string& p) {
     std::error_code ec;
@@ -214,8 +209,8 @@ std::string wpickfile(int srow, int scol, int erow, int ecol, int btype, int bor
         dir = m.substr(0, slash == 0 ? 1 : slash);
         pat = m.substr(slash + 1);
     }
-    if (!pat.empty() && !has_wildcard(pat) && is_dir(dos_path(path_join(dir, pat)))) {
-        dir = path_join(dir, pat);
+    if (!pat.empty() && !has_wildcard(pat) && is_dir(dos_path(join_path(dir, pat)))) {
+        dir = join_path(dir, pat);
         pat.clear();
     }
     if (pat.empty()) pat = "*.*";
@@ -261,7 +256,7 @@ std::string wpickfile(int srow, int scol, int erow, int ecol, int btype, int bor
             if (e.is_dir && e.name == came_from) sel = static_cast<int>(shown.size());
             shown.push_back(e.is_dir ? e.name + "/" : e.name);
         }
-        f.title = title ? path_join(where, pat) : std::string();
+        f.title = title ? join_path(where, pat) : std::string();
         int i = pick_loop(f, shown, sel);
         if (i < 0) {
             _werrno = W_ESCPRESS;
@@ -276,7 +271,7 @@ std::string wpickfile(int srow, int scol, int erow, int ecol, int btype, int bor
         const dir_entry& e = entries[static_cast<size_t>(i) - place_dirs.size()];
         if (!e.is_dir) {
             _werrno = W_NOERROR;
-            return path_join(where, e.name);
+            return join_path(where, e.name);
         }
         if (e.name == "..") {
             size_t slash = where.rfind('/');
@@ -284,7 +279,7 @@ std::string wpickfile(int srow, int scol, int erow, int ecol, int btype, int bor
             where = parent_dir(where);
         } else {
             came_from.clear();
-            where = path_join(where, e.name);
+            where = join_path(where, e.name);
         }
     }
 }

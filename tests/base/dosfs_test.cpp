@@ -320,3 +320,58 @@ TEST_F(dosfs_dir, a_replacement_removes_the_temporary_files_a_killed_one_left) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file primitives: a whole file up to a limit, a replacement of a path
+// as given, paths joined.
+TEST_F(dosfs_dir, read_file_stops_at_its_limit_and_says_so) {
+    std::string big(40000, 'a');
+    big[39999] = 'z';
+    put("ART.MSG", big);
+    struct limit_case {
+        std::size_t max;
+        std::size_t held;
+        bool too_long;
+    } cases[] = {{100, 100, true}, {16384, 16384, true}, {39999, 39999, true}, {40000, 40000, false}, {1 << 20, 40000, false}};
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(c.max);
+        std::string out;
+        bool too_long = true;
+        ASSERT_TRUE(read_file("art.msg", out, c.max, too_long));  // found in any letter case
+        EXPECT_EQ(out.size(), c.held);
+        EXPECT_EQ(out, big.substr(0, c.held));
+        EXPECT_EQ(too_long, c.too_long);
+    }
+    std::string out;
+    bool too_long = false;
+    mkfifo("pipe.msg", 0600);
+    EXPECT_FALSE(read_file("pipe.msg", out, 100, too_long));  // refused, never waited on
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_FALSE(read_file("none.msg", out, 100, too_long));
+}
+
+TEST_F(dosfs_dir, replace_path_takes_the_name_as_given_and_leaves_nothing_beside_it) {
+    put("art.msg", "lower");
+    chmod("art.msg", 0640);
+    ASSERT_TRUE(replace_path_atomically("ART.MSG", "upper"));
+    EXPECT_EQ(get("art.msg"), "lower");
+    EXPECT_EQ(get("ART.MSG"), "upper");
+    ASSERT_TRUE(replace_path_atomically("art.msg", "new"));
+    EXPECT_EQ(get("art.msg"), "new");
+    struct stat st {};
+    ASSERT_EQ(stat("art.msg", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // the old file's permissions
+    EXPECT_EQ(listing(), "ART.MSG art.msg ");
+    std::filesystem::create_directory("dir");
+    EXPECT_FALSE(replace_path_atomically("dir", "x"));
+}
+
+TEST(join_path, OneSlashBetween) {
+    EXPECT_EQ(join_path("", "a.msg"), "a.msg");
+    EXPECT_EQ(join_path("art", "a.msg"), "art/a.msg");
+    EXPECT_EQ(join_path("art/", "a.msg"), "art/a.msg");
+    EXPECT_EQ(join_path("/", "a.msg"), "/a.msg");
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/dosfs.h"
 #include "heartcap/sources.h"
 
 extern char** environ;
@@ -19,26 +20,6 @@ namespace heartcap {
 
 namespace {
 
-// Reads an open descriptor to its end, at most `max` bytes; `too_long` tells
-// whether there was more.
-bool read_fd(int fd, std::string& out, size_t max, bool& too_long) {
-    out.clear();
-    too_long = false;
-    std::array<char, 8192> buf{};
-    for (;;) {
-        ssize_t n = ::read(fd, buf.data(), buf.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return true;
-        if (out.size() + static_cast<size_t>(n) > max) {
-            too_long = true;
-            return true;
-        }
-        out.append(buf.data(), static_cast<size_t>(n));
-    }
-}
 
 struct fd_closer {
     int fd;
@@ -65,7 +46,7 @@ bool read_snapshot_file(const std::string& name, screen& out, std::string& why) 
     if (flags >= 0) fcntl(f.fd, F_SETFL, flags & ~O_NONBLOCK);
     std::string bytes;
     bool too_long = false;
-    if (!read_fd(f.fd, bytes, SOURCE_MAX, too_long)) {
+    if (!read_all(f.fd, bytes, SOURCE_MAX, too_long)) {
         why = "cannot read screen snapshot '" + name + "': " + std::strerror(errno);
         return false;
     }
@@ -110,7 +91,7 @@ bool capture_tmux_pane(screen& out, std::string& why) {
     }
     std::string text;
     bool too_long = false;
-    bool read_ok = read_fd(rd.fd, text, 1 << 20, too_long);
+    bool read_ok = read_all(rd.fd, text, 1 << 20, too_long);
     ::close(rd.fd);
     rd.fd = -1;
     int status = 0;
@@ -145,7 +126,7 @@ bool read_vcsa(const std::string& device, screen& out, std::string& why) {
     fd_closer f{::open(device.c_str(), O_RDONLY | O_CLOEXEC)};
     std::string bytes;
     bool too_long = false;
-    if (f.fd < 0 || !read_fd(f.fd, bytes, SOURCE_MAX, too_long)) {
+    if (f.fd < 0 || !read_all(f.fd, bytes, SOURCE_MAX, too_long)) {
         why = device + ": " + std::strerror(errno);
         return false;
     }
