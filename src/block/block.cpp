@@ -233,4 +233,3 @@ void block_edit() {
     if (now != before) changed = 1;
 }
 
-void reset_block_state() {}

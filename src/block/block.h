@@ -48,4 +48,3 @@ void tall_block_edit();
 // text in white with its brackets in `bracket`.
 void block_prompt(const char* text, int bracket);
 
-void reset_block_state();

@@ -1,5 +1,4 @@
 // One reset for the state of every module, as at program start.
-#include "block/block.h"
 #include "color/colorcmd.h"
 #include "editor/colortab.h"
 #include "core/editor.h"
@@ -21,7 +20,6 @@ void reset_all_state() {
     reset_settings_state();
     reset_color_state();
     reset_colorcmd_state();
-    reset_block_state();
     reset_font_state();
     reset_ansifile_state();
     reset_ice_state();

@@ -113,4 +113,3 @@ std::string emergency_note() {
            "or the temporary folder";
 }
 
-void emergency_save() { emergency_file(); }

@@ -86,7 +86,6 @@ void load_drawing(std::vector<drow_t> rows, long rows_seen);
 // ($TMPDIR or /tmp). Returns the name written, or the empty string. Safe to
 // call from the key loop's context only.
 std::string emergency_file();
-void emergency_save();
 // The emergency save for the hang-up path: empty when nothing needed saving,
 // else the line for standard error once the terminal is given back, naming
 // the file written or saying that none could be.

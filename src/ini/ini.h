@@ -42,7 +42,7 @@
 #include <string>
 #include <vector>
 
-#include "base/dosfs.h"  // exist, copyfile's file system
+#include "base/dosfs.h"  // unique_file
 
 // Open-mode bits (the second argument of open_ini).
 constexpr uint32_t INI_UNCOMMENT_ON_WRITE = 1;  // a write replaces (and uncomments) a ";ident = v" line

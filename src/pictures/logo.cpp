@@ -80,7 +80,7 @@ logo_cells build() {
     auto text = [&](int x, std::string_view s, unsigned char a) {
         for (char c : s) put(x++, LOGO_H, static_cast<unsigned char>(c), a);
     };
-    constexpr std::string_view left = "KATRO v1.08 \xFA ANSI art for WWIV";
+    constexpr std::string_view left = "KATRO v" KATRO_VERSION " \xFA ANSI art for WWIV";
     constexpr std::string_view right = "by the katro developers";
     text(1, left, 0x0E);
     text(LOGO_W - static_cast<int>(right.size()) + 1, right, 0x0F);

@@ -261,13 +261,10 @@ void term_backend::write_out(const std::string& s) {
 
 // Also the way out of the too-small screen's key, as signal 0 (exit status 0).
 void term_backend::quit_on_signal(int sig) {
-    std::function<void()> hook = std::move(hook_);
     std::function<std::string()> save = std::move(save_);
-    hook_ = nullptr;
     save_ = nullptr;
     std::string saved;
     try {
-        if (hook) hook();
         if (save) saved = save();
     } catch (...) {
     }

@@ -1,6 +1,7 @@
 // The real terminal back end: shows the console model on a Linux terminal
-// and reads its keys. The only code that touches termios and escape
-// sequences.
+// and reads its keys. The only code that touches termios; its escape
+// sequences come from the renderer and the key decoder (the ANSI file
+// format writes its own, into files).
 //
 // The renderer (platform/render.h) turns cells into bytes; term_backend owns the tty: raw mode, the alternate screen, the signals, the
 // size check and the key decoder.
@@ -57,11 +58,9 @@ public:
 
     // Called once, before the program ends because of SIGTERM, SIGHUP,
     // SIGINT, SIGQUIT or a lost terminal (the terminal is still in raw mode
-    // and may be gone). The program then exits with status 128 + signal.
-    void set_hangup_hook(std::function<void()> hook) { hook_ = std::move(hook); }
-    // The same, for a hook that saves the drawing and returns the line to
-    // print (empty for none): once the terminal is given back, it goes to
-    // standard error.
+    // and may be gone): saves the drawing and returns the line to print
+    // (empty for none), which goes to standard error once the terminal is
+    // given back. The program then exits with status 128 + signal.
     void set_hangup_save(std::function<std::string()> save) { save_ = std::move(save); }
     // Gives the terminal back now (also done on every way out).
     void restore();
@@ -85,7 +84,6 @@ private:
 
     term_renderer renderer_;
     key_decoder decoder_;
-    std::function<void()> hook_;
     std::function<std::string()> save_;
     bool full_ = true;    // the next present draws everything
     bool small_ = false;  // the terminal is below 80 x 25

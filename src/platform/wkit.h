@@ -29,8 +29,8 @@ constexpr int W_NOITEMS = 4;   // an empty pick list
 // an empty mask, or one that names a directory, lists "*.*".
 // Returns the empty string with _werrno set on Esc (W_ESCPRESS), when the
 // starting directory cannot be listed (W_NODIR) or the window does not fit
-// (W_INVCOORD). The open callback of the original kit is never used and is
-// not offered.
+// (W_INVCOORD). There is no callback for opening the chosen file: the
+// caller opens it.
 // Several patterns may be given separated by ';' ("*.KFN;*.TDF"). Each of
 // `places` (a label and a directory) is offered first in every listing, as
 // an entry that opens its directory; one that cannot be listed is left out.
