@@ -13,6 +13,7 @@
 #include "pictures/pictures.h"
 #include "editor/settings.h"
 #include "convert/banner.h"
+#include "base/printable.h"
 #include "convert/convert.h"
 #include "files/screenfile.h"
 #include "font/font.h"
@@ -113,7 +114,7 @@ int parse(int argc, char** argv, options& o) {
             } else if (a == "--no-mouse") {
                 o.term.mouse = false;
             } else {
-                std::fprintf(stderr, "katro: unknown option %s\n%s", a.c_str(), USAGE);
+                std::fprintf(stderr, "katro: unknown option %s\n%s", printable(a).c_str(), USAGE);
                 return 2;
             }
         } else if (!o.has_file) {
