@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ansifmt::picture p = ansifmt::read_ansi(std::span<const unsigned char>(data, size));
     if (p.rows < 0 || p.rows > ansifmt::ROWS_MAX) std::abort();
     if (p.cells.size() != static_cast<size_t>(p.rows) * ansifmt::COLS * 2) std::abort();
+    if (p.rows_in_text < p.rows) std::abort();  // the rows the text reaches count the kept ones
     std::string text = ansifmt::ansi_file(p.cells, p.rows, p.record ? &*p.record : nullptr);
     ansifmt::picture q = ansifmt::read_ansi(bytes_of(text));
     if (q.rows != p.rows || static_cast<bool>(q.record) != static_cast<bool>(p.record)) std::abort();
