@@ -35,8 +35,6 @@ ini_ptr open_colors(uint32_t mode, bool for_writing, std::string* written = null
     return opener ? opener(name, mode) : open_ini(name, mode);
 }
 
-std::string entry_name(int n) { return "COLOR[" + std::to_string(n) + "]"; }
-
 // Key k is a left press of the mouse (not with Shift).
 bool left_click(int k) {
     if (k != key::mouse) return false;
@@ -124,7 +122,7 @@ bool save_colors(ini_file* ini) {
     if (!ini) return false;
     bool stored = true;
     for (int n = 0; n < 16 && stored; ++n)
-        stored = ini_write_number(ini, "KATRO", entry_name(n), color[static_cast<size_t>(n)]) == 1;
+        stored = ini_write_number(ini, "KATRO", color_entry(n), color[static_cast<size_t>(n)]) == 1;
     if (stored) {
         int r = ini_write_changes(ini);
         if (r == INI_COMMIT_WRITTEN || r == INI_COMMIT_NOTHING) return true;
@@ -155,10 +153,7 @@ void read_wwiv_ini_colors() {
     ini_ptr ini = open_colors(INI_READ_COMMENTED, false);
     // Without a handle the table in memory is kept rather than zeroed.
     if (!ini) return;
-    for (size_t n = 0; n < color.size(); ++n) {
-        int32_t v = ini_read_number(ini.get(), "KATRO", entry_name(static_cast<int>(n)));
-        color[n] = static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
-    }
+    read_color_entries(ini.get());
     close_ini(ini);
 }
 

@@ -18,12 +18,18 @@ namespace {
 std::string entry_name(const char* word, size_t n) { return std::string(word) + "[" + std::to_string(n) + "]"; }
 }  // namespace
 
-void read_color() {
-    ini_ptr ini = open_ini(settings_file(), 0);
+std::string color_entry(int n) { return entry_name("COLOR", static_cast<size_t>(n)); }
+
+void read_color_entries(ini_file* ini) {
     for (size_t n = 0; n < color.size(); ++n) {
-        int32_t v = ini_read_number(ini.get(), "KATRO", entry_name("COLOR", n));
+        int32_t v = ini_read_number(ini, "KATRO", entry_name("COLOR", n));
         color[n] = static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
     }
+}
+
+void read_color() {
+    ini_ptr ini = open_ini(settings_file(), 0);
+    read_color_entries(ini.get());
     close_ini(ini);
 }
 

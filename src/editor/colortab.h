@@ -6,6 +6,7 @@
 #include <string>
 
 #include "format/heart.h"
+#include "ini/ini.h"
 
 // COLOR[n]: the attribute that entry n stands for (16-bit, as read).
 extern std::array<int16_t, 16> color;
@@ -23,6 +24,12 @@ extern const std::array<int, 16> default_color;
 extern const std::array<char, 16> default_color_key;
 
 void read_color();
+// "COLOR[n]", the settings entry of colour n.
+std::string color_entry(int n);
+// Reads COLOR[0..15] from the open settings handle (area [KATRO]) into the
+// table: the one reading of the colour entries (start-up and the colour
+// editor). An absent entry reads as 0.
+void read_color_entries(ini_file* ini);
 void read_heart();
 // Draws the colour sample at (12,1); leaves the current attribute at the
 // drawing colour.

@@ -23,21 +23,6 @@ constexpr off_t FILE_MAX = 64L << 20;
 
 std::optional<ansifmt::sauce> loaded_sauce;
 
-// As for every file that cannot be read: the message at column 1 of row 24
-// in light red, one key, then row 24 is taken away and the cursor is on the
-// first canvas cell.
-void open_failed(const std::string& name) {
-    constexpr size_t room = SCR_W - 20;  // "Error Opening File " and "!"
-    std::string shown = name.size() <= room ? name : "..." + name.substr(name.size() - (room - 3));
-    gotoxy(1, 24);
-    textcolor(12);
-    textbackground(0);
-    cputs("Error Opening File " + shown + "!");
-    hit_a_key();
-    gotoxy(1, 24);
-    delline();
-    gotoxy(1, 2);
-}
 
 // A record for a drawing that had none: character data, ANSI, dated today.
 ansifmt::sauce new_sauce() {
@@ -79,7 +64,7 @@ int loadansifile2(const std::string& name) {
     std::vector<unsigned char> bytes;
     std::string error;
     if (!read_whole_file(name, bytes, error)) {
-        open_failed(name);
+        open_failed(open_error(name));
         return 1;
     }
     ansifmt::picture pic = ansifmt::read_ansi(bytes);

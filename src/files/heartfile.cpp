@@ -97,18 +97,6 @@ constexpr int CLEAR_ATTR = 15;
 // The length of a section-line piece the loader and the picker both count.
 constexpr size_t PIECE = 80;
 
-// Shows a load failure at column 1 of row 24 in light red, waits for one
-// key, deletes row 24 and puts the cursor at (1,2).
-void open_failed(const std::string& message) {
-    gotoxy(1, 24);
-    textcolor(12);
-    textbackground(0);
-    cputs(message);
-    hit_a_key();
-    gotoxy(1, 24);
-    delline();
-    gotoxy(1, 2);
-}
 
 // Types bytes as the console does with scrolling on, except that a move to
 // the next row from row 25 is held back until something is typed there: a
@@ -257,6 +245,24 @@ int type_file(text_file& in, bool section) {
 
 }  // namespace
 
+void open_failed(const std::string& message) {
+    gotoxy(1, 24);
+    textcolor(12);
+    textbackground(0);
+    cputs(message);
+    hit_a_key();
+    gotoxy(1, 24);
+    delline();
+    gotoxy(1, 2);
+}
+
+std::string open_error(const std::string& name) {
+    // The message keeps to row 24: a long name loses its beginning.
+    constexpr size_t room = SCR_W - 20;  // "Error Opening File " and "!"
+    std::string shown = name.size() <= room ? name : "..." + name.substr(name.size() - (room - 3));
+    return "Error Opening File " + shown + "!";
+}
+
 int rows_to_save() { return vtop() + currcol - 1; }
 
 void load_drawing(std::vector<drow_t> rows, long rows_seen) {
@@ -295,10 +301,7 @@ int loadfile2(const std::string& name) {
     forget_sauce();
     text_file in(name);
     if (!in.is_open() || type_file(in, false) != 0) {
-        // The message keeps to row 24: a long name loses its beginning.
-        constexpr size_t room = SCR_W - 20;  // "Error Opening File " and "!"
-        std::string shown = name.size() <= room ? name : "..." + name.substr(name.size() - (room - 3));
-        open_failed("Error Opening File " + shown + "!");
+        open_failed(open_error(name));
         return 1;
     }
     return 0;

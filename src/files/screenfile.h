@@ -59,6 +59,14 @@ constexpr std::size_t MENU_SECTIONS_MAX = 249;
 // when there is nothing to pick, -1 when the list was cancelled.
 int Findmenus(const std::string& name);
 
+// A load that failed: `message` at column 1 of row 24 in light red until a
+// key is pressed, then row 24 is taken away and the cursor is on the first
+// canvas cell.
+void open_failed(const std::string& message);
+// "Error Opening File NAME!", a long name losing its beginning ("...") so
+// that the line keeps to one row.
+std::string open_error(const std::string& name);
+
 // Commands.
 int savescrn();
 int loadfile();

@@ -15,7 +15,6 @@ std::string fontline;
 
 namespace {
 
-constexpr int MARK_ATTR = LIGHTMAGENTA;
 
 // With a TheDraw font, the column each key of fontline was typed at (the
 // cursor may stop at the right edge, so a glyph's start is not found from
@@ -128,18 +127,9 @@ void piece(const char* text, int fg) {
 }  // namespace
 
 void refresh_f() {
-    textattr(MARK_ATTR);
-    gotoxy(9, 1);
-    if (font_on == 0) {
-        putch('F');
-        font_on = 1;
-    } else {
-        font_on = 0;
-        putch(' ');
-    }
+    font_on = font_on == 0 ? 1 : 0;
+    show_font_mark();
     gotoxy(currow, currcol);
-    textcolor(curfore);
-    textbackground(curback);
 }
 
 // After a load the cursor is on the first canvas cell, not where the load

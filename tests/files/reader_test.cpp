@@ -169,15 +169,27 @@ TEST_F(reader, FileThatCannotBeOpenedOrReadIsReported) {
 }
 
 TEST_F(reader, LongNameInTheMessageKeepsToOneRow) {
-    std::string name = "dir/" + std::string(90, 'n') + ".msg";
-    seen_rows seen;
-    seen.watch(keys);
-    keys.type("z");
-    ASSERT_EQ(loadfile2(name), 1);
-    const std::string& r = seen.row24.back();
-    EXPECT_EQ(r.substr(0, 22), "Error Opening File ...");
-    EXPECT_EQ(r.substr(75), ".msg!");
-    EXPECT_EQ(screen_row_text(25), blanks(80));
+    // Heart-code and ANSI files show the same line.
+    for (const char* ext : {".msg", ".ans"}) {
+        SCOPED_TRACE(ext);
+        std::string name = "dir/" + std::string(90, 'n') + ext;
+        seen_rows seen;
+        seen.watch(keys);
+        keys.type("z");
+        ASSERT_EQ(loadfile2(name), 1);
+        const std::string& r = seen.row24.back();
+        EXPECT_EQ(r.substr(0, 22), "Error Opening File ...");
+        EXPECT_EQ(r.substr(75), std::string(ext) + "!");
+        EXPECT_EQ(screen_row_text(25), blanks(80));
+    }
+}
+
+TEST(open_error, NamesTheFileOnOneRow) {
+    EXPECT_EQ(open_error("art.msg"), "Error Opening File art.msg!");
+    std::string fits(60, 'a'), longer(61, 'b');
+    EXPECT_EQ(open_error(fits), "Error Opening File " + fits + "!");
+    EXPECT_EQ(open_error(longer), "Error Opening File ..." + longer.substr(4) + "!");
+    EXPECT_EQ(open_error(longer).size(), 80u);
 }
 
 // ---- menu files
