@@ -66,7 +66,7 @@ int empty_lines_at_end(const std::string& out) {
     int n = 0;
     size_t end = out.size();
     while (n < 2 && end >= 2 && out.compare(end - 2, 2, "\r\n") == 0 &&
-           (end == 2 || out.compare(end - 4, 2, "\r\n") == 0)) {
+           (end == 2 || (end >= 4 && out.compare(end - 4, 2, "\r\n") == 0))) {
         ++n;
         end -= 2;
     }

@@ -76,6 +76,14 @@ TEST_F(ini_dir_test, committing_an_existing_file_keeps_the_old_one_as_backup) {
     ini_write_number(ini.get(), "KATRO", "A", 2);
     close_ini(ini);
     EXPECT_EQ(get("KATRO.INI"), "; a\r\n\r\n\r\n[KATRO]\r\n" + entry("A", "2") + "\r\n");
+    // Short lines before the area: a lone character is no empty line.
+    for (const std::string before : {"x", "xy", "\r\nx"}) {
+        put("KATRO.INI", before + "\r\n[KATRO]\r\nA = 1\r\n");
+        ini = open_ini("KATRO.INI", 0);
+        ini_write_number(ini.get(), "KATRO", "A", 2);
+        close_ini(ini);
+        EXPECT_EQ(get("KATRO.INI"), before + "\r\n\r\n\r\n[KATRO]\r\n" + entry("A", "2") + "\r\n") << before;
+    }
 }
 
 TEST_F(ini_dir_test, an_area_read_only_in_part_is_never_committed) {
