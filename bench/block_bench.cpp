@@ -45,11 +45,8 @@ void walk(std::vector<int>& keys, int dx, int dy) {
 // 5 down, then Enter.
 step_bytes move_steps(const render_caps& caps, void (*canvas)(), int left, int row, int w, int h) {
     scripted_console sc;
-    color = {};
+    reset_all_state();
     color[0] = 7;
-    fsetnum = 0;
-    insmode = 1;
-    font_on = 0;
     canvas();
     term_renderer tr(caps);
     std::vector<std::size_t> bytes;

@@ -123,14 +123,9 @@ loop_run run_loop(const render_caps& caps, const std::vector<int>& keys,
                   palette_mode palette = palette_mode::terminal) {
     loop_run r;
     scripted_console sc;
-    color = {};
+    reset_all_state();
     color[0] = 7;
     curfore = 7;
-    curback = 0;
-    insmode = 1;
-    fsetnum = 0;
-    font_on = 0;
-    changed = 0;
     term_renderer tr(caps);
     tr.set_palette(palette);
     bool first = true;

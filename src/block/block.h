@@ -8,11 +8,8 @@
 
 #include <array>
 
+#include "editor/canvas.h"
 #include "platform/console.h"
-
-// A copy of the canvas, screen rows 2..25, two bytes a cell.
-constexpr int CANVAS_TOP = 2;
-using canvas_snap = std::array<unsigned char, SCR_W * (SCR_H - CANVAS_TOP + 1) * 2>;
 
 // The whole command (Alt-B), from marking to the end of the chosen
 // operation. Works under a copy of row 1 that the caller puts back; the

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "editor/canvas.h"
 #include "editor/colortab.h"
 #include "editor/charset.h"
 #include "editor/state.h"
@@ -19,7 +20,6 @@ constexpr int ARROW_ROW = 6;   // the arrow under the selected entry
 constexpr int SET_ROW = 10;    // set 1; set n is on row n + 9
 constexpr int MARK_COL = 60;   // the set marker "<--"
 constexpr int BLACK_ON_BLACK = 16;
-constexpr size_t CANVAS_CELLS_BYTES = SCR_W * 24 * 2;  // rows 2..25
 
 // Column of entry n's number on row 5: two cells a number for 0..9, three
 // for 10..16.
@@ -196,7 +196,7 @@ void globalchangecolor(std::span<const unsigned char> canvas) {
     // A blinking cell never matches: the target carries no blink bit. A
     // snapshot shorter than the canvas rewrites the whole rows it holds.
     constexpr size_t row_bytes = SCR_W * 2;
-    const size_t rows = std::min(canvas.size(), CANVAS_CELLS_BYTES) / row_bytes;
+    const size_t rows = std::min(canvas.size(), CANVAS_BYTES) / row_bytes;
     std::vector<unsigned char> cells(canvas.begin(), canvas.begin() + static_cast<long>(rows * row_bytes));
     for (size_t i = 1; i < cells.size(); i += 2)
         if (cells[i] == from) cells[i] = static_cast<unsigned char>(to);

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "color/colorcmd.h"
+#include "color/coloredit.h"
 #include "editor/colortab.h"
 #include "editor/paths.h"
 #include "editor/state.h"
@@ -136,7 +136,7 @@ bool save_colors(ini_file* ini) {
 }  // namespace
 
 void set_color_ini_opener(color_ini_opener o) { opener = o; }
-void reset_colorcmd_state() { opener = nullptr; }
+void reset_coloredit_state() { opener = nullptr; }
 
 int16_t step_entry(int16_t v, int k) {
     int fore = v & 15, back = (v >> 4) & 7, blink = v & 128;

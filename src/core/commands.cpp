@@ -7,6 +7,7 @@
 #include "block/block.h"
 #include "codes/codes.h"
 #include "color/colorcmd.h"
+#include "color/coloredit.h"
 #include "editor/colortab.h"
 #include "core/editor.h"
 #include "core/mouse.h"

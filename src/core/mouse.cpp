@@ -15,7 +15,6 @@ namespace {
 
 constexpr int BRUSH_START = 219;
 constexpr int WHEEL_ROWS = 3;
-constexpr int CANVAS_FIRST = 2;
 
 int brush_char = BRUSH_START;
 
@@ -29,7 +28,7 @@ struct stroke_state {
 };
 stroke_state stroke;
 
-bool on_canvas(int x, int y) { return x >= 1 && x <= SCR_W && y >= CANVAS_FIRST && y <= SCR_H; }
+bool on_canvas(int x, int y) { return x >= 1 && x <= SCR_W && y >= CANVAS_TOP && y <= SCR_H; }
 
 // The brush at one cell, in the console's attribute (the drawing colour),
 // never shifting cells.
@@ -140,7 +139,7 @@ void mouse_wheel(int) {
         gotoxy(x, y);
         return;
     }
-    cursor_to(x, std::clamp(y + step, CANVAS_FIRST, SCR_H));
+    cursor_to(x, std::clamp(y + step, CANVAS_TOP, SCR_H));
 }
 
 void mouse_command(int k) {

@@ -1,5 +1,5 @@
 // One reset for the state of every module, as at program start.
-#include "color/colorcmd.h"
+#include "color/coloredit.h"
 #include "editor/colortab.h"
 #include "core/editor.h"
 #include "core/mouse.h"
@@ -13,13 +13,14 @@
 
 void reset_all_state() {
     reset_editor_state();
+    reset_charset_state();
     reset_keyloop_state();
     reset_mouse_state();
     reset_drawing_state();
     reset_undo_state();
     reset_settings_state();
     reset_color_state();
-    reset_colorcmd_state();
+    reset_coloredit_state();
     reset_font_state();
     reset_ansifile_state();
     reset_ice_state();

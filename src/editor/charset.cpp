@@ -39,3 +39,5 @@ int printfset(int n) {
     textbackground(curback);
     return 1;
 }
+
+void reset_charset_state() { fsetnum = 0; }

@@ -6,6 +6,7 @@
 using charset_table = std::array<std::array<unsigned char, 10>, 15>;
 extern const charset_table set;
 extern int fsetnum;  // current set, 0..14 (set fsetnum + 1 is shown)
+void reset_charset_state();
 
 // Shows set n (1..15) on the status line; does not change fsetnum.
 int printfset(int n);

@@ -46,13 +46,12 @@ void read_heart() {
 }
 
 void refreshcolor() {
-    currow = wherex();
-    currcol = wherey();
+    int x = wherex(), y = wherey();
     gotoxy(12, 1);
     textcolor(curfore);
     textbackground(curback);
     cputs("Color");
-    gotoxy(currow, currcol);
+    gotoxy(x, y);
 }
 
 void ctrl_p() {

@@ -31,8 +31,8 @@ std::string color_entry(int n);
 // editor). An absent entry reads as 0.
 void read_color_entries(ini_file* ini);
 void read_heart();
-// Draws the colour sample at (12,1); leaves the current attribute at the
-// drawing colour.
+// Draws the colour sample at (12,1); the cursor and the cursor cache stay,
+// and the current attribute is left at the drawing colour.
 void refreshcolor();
 // Reads the key after Ctrl-P and sets the drawing colour from it.
 void ctrl_p();

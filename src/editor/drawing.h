@@ -11,13 +11,15 @@
 
 #include <array>
 #include <cstddef>
+
+#include "editor/canvas.h"
 #include <vector>
 
 constexpr int DRAW_W = 80;
 constexpr int DRAW_MIN = 24;     // rows in a new drawing, and the least
 constexpr int DRAW_MAX = 10000;  // the most rows a drawing holds
-constexpr int VIEW_ROWS = 24;    // canvas rows on the screen (2..25)
-constexpr int VIEW_FIRST = 2;    // the screen row that shows vtop()
+constexpr int VIEW_ROWS = CANVAS_ROWS;   // canvas rows on the screen (2..25)
+constexpr int VIEW_FIRST = CANVAS_TOP;   // the screen row that shows vtop()
 
 // One drawing row: 80 cells of character then attribute, as gettext gives.
 using drow_t = std::array<unsigned char, DRAW_W * 2>;

@@ -28,7 +28,7 @@ void read_ini_junk() {
 
 void reset_settings_state() {
     show_intro = 0;
-    default_dir.clear();
+    default_dir = "*.*";
     palette_setting.clear();
     outline_style = 0;
     use_mouse = 1;

@@ -41,5 +41,4 @@ void reset_editor_state() {
     changed = 0;
     savefile.clear();
     font_on = 0;
-    fsetnum = 0;
 }

@@ -11,13 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/canvas.h"
 #include "editor/drawing.h"
 #include "format/heart.h"
 #include "platform/console.h"
-
-// A canvas snapshot: screen rows 2..25, 80 cells of 2 bytes a row.
-constexpr int CANVAS_ROWS = 24;
-constexpr std::size_t CANVAS_BYTES = static_cast<std::size_t>(CANVAS_ROWS) * SCR_W * 2;
 
 // The bytes of a file holding the first `rows` rows of a canvas snapshot
 // (rows beyond the snapshot are not written), with the colour table as it

@@ -320,5 +320,4 @@ void reset_font_state() {
     tdf_chosen = false;
     reset_fonttype_state();
     fontfile.clear();
-    fontline.clear();
 }

@@ -158,7 +158,10 @@ void font(int c) {
     }
 }
 
-void reset_fonttype_state() { tdf_lefts.clear(); }
+void reset_fonttype_state() {
+    tdf_lefts.clear();
+    fontline.clear();
+}
 
 void font_mode_key() {
     refresh_f();

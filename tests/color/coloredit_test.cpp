@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "color/colorcmd.h"
+#include "color/coloredit.h"
 #include "files/screenfile.h"
 #include "base/dosfs.h"
 #include "platform/wstack.h"
