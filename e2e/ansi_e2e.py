@@ -191,10 +191,7 @@ try:
     check(screen[1].startswith("\u2591\u2592\u2593"), "row 1 of the piece on screen row 2", s)
     check(s.cell(1, 2)[1:] == (0, 0), "black on black in its first cell: %r" % (s.cell(1, 2),), s)
     check(s.cell(2, 2)[1:] == (4, 0), "red on black in its second: %r" % (s.cell(2, 2),), s)
-    s.keys("M-x")
-    s.wait_for("Exit KATRO?")
-    s.keys("y")
-    check(s.wait_exit() == 0, "katro ends")
+    s.quit()
 finally:
     s.close()
 print("ansi_e2e: all checks passed")

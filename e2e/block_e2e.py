@@ -75,10 +75,7 @@ try:
     check(rows_at(s, 14, 4, 5) == "║ABC║" and rows_at(s, 14, 5, 5) == "║DEF║", "box sides", s)
     check(rows_at(s, 14, 6, 5) == "╚═══╝", "box bottom", s)
 
-    s.keys("M-x")
-    s.wait_for("File Changed, Save it?")
-    s.keys("n")
-    check(s.wait_exit() == 0, "exit status 0", s)
+    s.quit(changed=True)
 finally:
     s.close()
 print("block e2e: passed")

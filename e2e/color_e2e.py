@@ -25,10 +25,7 @@ try:
         check(s.cell(x, 2) == (ch, 7, 0), "typed text is light grey on black: %r" % (s.cell(x, 2),), s)
     check(s.cell(4, 2) == ("d", 15, 1), "Ctrl-P 4 gives white on blue: %r" % (s.cell(4, 2),), s)
     check(s.rows()[0][11:16] == "Color" and s.cell(12, 1)[1:] == (15, 1), "the colour sample follows", s)
-    s.keys("M-x")
-    s.wait_for("File Changed, Save it? [y/N]")
-    s.keys("n")
-    check(s.wait_exit() == 0, "exit status 0", s)
+    s.quit(changed=True)
 finally:
     s.close()
 

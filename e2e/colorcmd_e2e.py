@@ -90,10 +90,7 @@ try:
     check(not diff, "the drawing is back after the failed save: %r" % diff[:5], s)
     check(open(ini_path, "rb").read() == ini, "KATRO.INI is still as it was")
 
-    s.keys("M-x")
-    s.wait_for("File Changed, Save it? [y/N]")
-    s.keys("n")
-    check(s.wait_exit() == 0, "exit status 0", s)
+    s.quit(changed=True)
 finally:
     s.close()
 print("colorcmd e2e: passed")

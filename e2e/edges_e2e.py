@@ -11,12 +11,6 @@ katro, src, work = e2e_args()
 def prepare(name, show_intro="No"):
     return art_dir(work, src, name, show_intro)
 
-def quit_unchanged(s):
-    s.keys("M-x")
-    s.wait_for("Exit KATRO? [y/N]")
-    s.keys("y")
-    check(s.wait_exit() == 0, "exit status 0", s)
-
 # ---- a FIFO named on the command line: refused at once, the editor starts
 d = prepare("fifo_arg")
 os.mkfifo(os.path.join(d, "pipe.msg"))
@@ -44,10 +38,7 @@ try:
     s.keys("Space")
     s.settle()
     check(s.rows()[1].startswith("ok"), "the drawing is back after Alt-W", s)
-    s.keys("M-x")
-    s.wait_for("File Changed, Save it? [y/N]")
-    s.keys("n")
-    check(s.wait_exit() == 0, "exit status 0", s)
+    s.quit(changed=True)
 finally:
     s.close()
 
@@ -58,7 +49,7 @@ os.mkfifo(os.path.join(d, "KATRO.INI"))
 s = Session(katro, d)
 try:
     s.wait_for("Set 1 :", timeout=3)
-    quit_unchanged(s)
+    s.quit()
     check(os.path.exists(os.path.join(d, "KATRO.INI")) and not os.path.isfile(os.path.join(d, "KATRO.INI")),
           "KATRO.INI is still the FIFO")
 finally:
@@ -92,10 +83,7 @@ try:
     check(open(os.path.join(d, "art.msg"), "rb").read() == art, "the old file is intact", s)
     left = sorted(n for n in os.listdir(d) if not n.startswith(".katro-"))
     check([f for f in left if f != "font.kfn"] == ["KATRO.INI", "art.msg", "limited.sh"], "no temporary file: %r" % left, s)
-    s.keys("M-x")
-    s.wait_for("File Changed, Save it? [y/N]")
-    s.keys("n")
-    check(s.wait_exit() == 0, "exit status 0", s)
+    s.quit(changed=True)
 finally:
     s.close()
 
@@ -198,7 +186,7 @@ d = prepare("goodbye")
 s = Session(katro, d)
 try:
     s.wait_for("Set 1 :")
-    quit_unchanged(s)
+    s.quit()
     s.settle()
     y = s.tmux("display-message", "-p", "-t", "k", "#{cursor_y} #{cursor_x}").split()
     check(y == ["22", "0"], "the cursor is at (1,23) after the goodbye, tmux says %r" % y, s)
@@ -215,7 +203,7 @@ try:
     s.settle()
     row = s.rows()[1]
     check(row.startswith("ac6nb^cd"), "row 2 shows look-alikes in place: %r" % row[:12], s)
-    quit_unchanged(s)
+    s.quit()
 finally:
     s.close()
 
@@ -231,7 +219,7 @@ try:
     check(took < 0.8, "the intro ended %.2f s after the key" % took, s)
     s.settle()
     check(s.rows()[1].strip() == "", "the key is not typed: %r" % s.rows()[1][:10], s)
-    quit_unchanged(s)
+    s.quit()
 finally:
     s.close()
 print("edges e2e: passed")

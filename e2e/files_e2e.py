@@ -77,10 +77,7 @@ try:
         time.sleep(0.05)
     check(read(os.path.join(d, "out.msg")) == b"Hi!\r\nYo\r\n", "ASCII bytes: %r" % read(os.path.join(d, "out.msg")), s)
     s.settle()
-    s.keys("M-x")
-    s.wait_for("Exit KATRO? [y/N]")   # saved: nothing left to ask about
-    s.keys("y")
-    check(s.wait_exit() == 0, "exit status 0", s)
+    s.quit()
 finally:
     s.close()
 
@@ -109,10 +106,7 @@ try:
     s.keys("BSpace", "Enter")
     s.wait_gone("Current File")  # an empty name ends the dialogue
     check(s.rows()[1].startswith("Cyan text"), "the drawing is back", s)
-    s.keys("M-x")
-    s.wait_for("Exit KATRO? [y/N]")   # nothing was saved, nothing changed
-    s.keys("y")
-    check(s.wait_exit() == 0, "exit status 0", s)
+    s.quit()
 finally:
     s.close()
 

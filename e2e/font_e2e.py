@@ -19,10 +19,7 @@ try:
     check("Set 1 :" not in s.capture(), "the editor waits for the key", s)
     s.keys("Space")
     s.wait_for("Set 1 :")
-    s.keys("M-x")
-    s.wait_for("Exit KATRO? [y/N]")
-    s.keys("y")
-    check(s.wait_exit() == 0, "exit status 0", s)
+    s.quit()
 finally:
     s.close()
 
@@ -83,10 +80,7 @@ try:
     got = open(os.path.join(d, "font.kfn"), "rb").read()
     # "!" is glyph 0: width 1 and height 1 in the header of the rewritten file.
     check(got[2:4] == b"\x01\x00" and got[190:192] == b"\x01\x00", "the capture rewrote font.kfn", s)
-    s.keys("M-x")
-    s.wait_for("File Changed, Save it? [y/N]")
-    s.keys("n")
-    check(s.wait_exit() == 0, "exit status 0", s)
+    s.quit(changed=True)
 finally:
     s.close()
 print("font e2e: passed")

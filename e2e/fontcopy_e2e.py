@@ -84,10 +84,7 @@ try:
     check(row.startswith("\u2588\u2588  \u2588\u2588 \u2584\u2584\u2580\u2580\u2584\u2584"), "K and A typed: %r" % row, s)
     check(s.cell(1, at + 1)[1] == 15 and s.cell(1, at + 2)[1] == 11,
           "the colour font's own colours: %r" % ([s.cell(1, at + 1), s.cell(1, at + 2)],), s)
-    s.keys("M-x")
-    s.wait_for("File Changed, Save it? [y/N]")
-    s.keys("n")
-    check(s.wait_exit() == 0, "exit status 0", s)
+    s.quit(changed=True)
 finally:
     s.close()
 print("fontcopy e2e: passed")

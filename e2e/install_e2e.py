@@ -50,10 +50,7 @@ def colour_sample(expect_fg, what, intro=False):
               "the installed font is found", s)
         cell = s.cell(12, 1)
         check(cell == ("C", expect_fg, 0), "%s: colour sample %r" % (what, cell), s)
-        s.keys("M-x")
-        s.wait_for("Exit KATRO? [y/N]")
-        s.keys("y")
-        check(s.wait_exit() == 0, "exit status 0", s)
+        s.quit()
     finally:
         s.close()
 
@@ -78,10 +75,7 @@ try:
     s.keys("Space")
     s.wait_for("Set 1 :")
     s.settle()
-    s.keys("M-x")
-    s.wait_for("Exit KATRO? [y/N]")
-    s.keys("y")
-    check(s.wait_exit() == 0, "exit status 0", s)
+    s.quit()
 finally:
     s.close()
 user_ini = os.path.join(config, "katro", "KATRO.INI")

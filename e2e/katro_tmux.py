@@ -158,6 +158,18 @@ class Session:
             time.sleep(0.05)
         raise AssertionError("katro did not end; screen:\n" + self.capture())
 
+    def quit(self, changed=False):
+        """Alt-X and the answer that ends katro without saving (the question
+        is the one for a changed drawing when `changed`); exit status 0."""
+        self.keys("M-x")
+        if changed:
+            self.wait_for("File Changed, Save it? [y/N]")
+            self.keys("n")
+        else:
+            self.wait_for("Exit KATRO? [y/N]")
+            self.keys("y")
+        check(self.wait_exit() == 0, "exit status 0", self)
+
     def stty(self):
         with open(self.stty_file) as f:
             return f.read()

@@ -39,10 +39,7 @@ def started(args=(), env=None, d=work, katro_bin=katro):
 s = started()
 try:
     wait_flags(s, ON, "running")
-    s.keys("M-x")
-    s.wait_for("Exit KATRO? [y/N]")
-    s.keys("y")
-    check(s.wait_exit() == 0, "Alt-X: exit status 0", s)
+    s.quit()
     wait_flags(s, OFF, "after Alt-X")
 finally:
     s.close()
@@ -99,10 +96,7 @@ try:
     s.tmux("resize-window", "-t", "k", "-x", "80", "-y", "25")
     s.wait_for("Set 1 :")
     wait_flags(s, ON, "large enough again")
-    s.keys("M-x")
-    s.wait_for("Exit KATRO? [y/N]")
-    s.keys("y")
-    check(s.wait_exit() == 0, "Alt-X after the suspend: status 0", s)
+    s.quit()
     wait_flags(s, OFF, "after the suspend and Alt-X")
 finally:
     s.close()
@@ -175,10 +169,7 @@ try:
     s.keys("M-BSpace")
     s.wait_gone(CORNER * 2)
     check(BLOCK * 5 in s.capture(), "the second drag undone whole, the first kept", s)
-    s.keys("M-x")
-    s.wait_for("File Changed, Save it? [y/N]")
-    s.keys("n")
-    check(s.wait_exit() == 0, "exit after drawing", s)
+    s.quit(changed=True)
 finally:
     s.close()
 

@@ -47,10 +47,7 @@ try:
     check(rows[0].startswith("(4,1)"), "status line redrawn: %r" % rows[0][:10], s)
     s.text("g")
     s.wait_for("abcg")
-    s.keys("M-x")
-    s.wait_for("File Changed, Save it? [y/N]")
-    s.keys("n")
-    check(s.wait_exit() == 0, "exit status 0", s)
+    s.quit(changed=True)
 finally:
     s.close()
 print("signals e2e: passed")

@@ -97,10 +97,7 @@ try:
     s.wait_for("Which Format")
     s.keys("a")
     s.wait_gone("Which Format")
-    s.keys("M-x")
-    s.wait_for("Exit KATRO?")
-    s.keys("y")
-    check(s.wait_exit() == 0, "katro ends")
+    s.quit()
 finally:
     s.close()
 

@@ -73,10 +73,7 @@ try:
     check(s.rows()[1].startswith("HJllo world"), "redo types the key again: %r" % s.rows()[1], s)
     check(s.rows()[2].startswith("second row"), "and only that step: %r" % s.rows()[2], s)
 
-    s.keys("M-x")
-    s.wait_for("File Changed, Save it?")
-    s.keys("n")
-    check(s.wait_exit() == 0, "exit status 0", s)
+    s.quit(changed=True)
 finally:
     s.close()
 print("undo e2e: passed")

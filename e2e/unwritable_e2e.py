@@ -47,10 +47,7 @@ try:
     check(s.rows()[1].startswith("NEW old art"), "the drawing is back", s)
     check(read(os.path.join(locked, "art.msg")) == b"the old art\r\n", "the old file is untouched", s)
     check(os.listdir(locked) == ["art.msg"], "no file left behind: %r" % os.listdir(locked), s)
-    s.keys("M-x")
-    s.wait_for("File Changed, Save it? [y/N]")   # the failed save left the drawing marked
-    s.keys("n")
-    check(s.wait_exit() == 0, "exit status 0", s)
+    s.quit(changed=True)
 finally:
     s.close()
     if os.geteuid() == 0:
