@@ -15,6 +15,7 @@
 
 #include "base/dosfs.h"
 #include "support/child.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -39,29 +40,11 @@ TEST(wildmatch, dos_wildcards_ignore_letter_case) {
 
 class dosfs_dir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        old_ = std::filesystem::current_path();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "katro-dosfs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        set_replace_fault_hook(nullptr);
-        std::filesystem::current_path(old_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    static void put(const std::string& name, const std::string& bytes = "x") {
-        std::ofstream(name, std::ios::binary) << bytes;
-    }
-    static std::string get(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::filesystem::path old_, dir_;
+    void TearDown() override { set_replace_fault_hook(nullptr); }
+    static void put(const std::string& name, const std::string& bytes = "x") { temp_dir::write(name, bytes); }
+    static std::string get(const std::string& name) { return temp_dir::read(name); }
+    temp_dir tmp_;
+    const std::filesystem::path& dir_ = tmp_.path;
 };
 
 TEST_F(dosfs_dir, exist_counts_files_of_any_case_and_hidden_ones_but_not_directories) {

@@ -8,6 +8,7 @@
 #include "format/ansi.h"
 #include "platform/display.h"
 #include "platform/wstack.h"
+#include "support/hangup.h"
 
 namespace {
 
@@ -165,17 +166,6 @@ TEST_F(ansi_files, ADrawingWithoutSauceGetsNone) {
 
 // The line drops while the notice waits: the emergency copy is the drawing
 // that was on the canvas, not the notice.
-struct hangup_backend : scripted_backend {
-    std::string saved;
-    int read_key() override {
-        if (keys.empty()) {
-            saved = emergency_file();
-            throw script_end{};
-        }
-        return scripted_backend::read_key();
-    }
-};
-
 TEST_F(ansi_files, HangUpInTheNoticeSavesTheDrawingOnly) {
     temp_dir::write("long.ans", piece(DRAW_MAX + 1, "Long"));
     hangup_backend b;
