@@ -3,23 +3,9 @@
 #include <set>
 
 #include "files_fixture.h"
+#include "support/shown_rows.h"
 
 namespace {
-
-// Every row 23..25 and 11..21 the user was shown while a key was awaited.
-struct shown_rows {
-    std::vector<std::string> rows;
-    void watch(scripted_backend& k) {
-        k.on_present = [this] {
-            for (int y = 1; y <= 25; ++y) rows.push_back(screen_row_text(y));
-        };
-    }
-    bool saw(const std::string& text) const {
-        for (const auto& r : rows)
-            if (r.find(text) != std::string::npos) return true;
-        return false;
-    }
-};
 
 struct commands : files_test {
     shown_rows shown;

@@ -7,24 +7,19 @@
 #include "files_fixture.h"
 #include "platform/term.h"
 #include "support/child.h"
+#include "support/shown_rows.h"
 
 namespace {
 
 struct edges : files_test {
     // Every screen row the user was shown while a key was awaited.
-    std::vector<std::string> rows;
+    shown_rows shown;
     void SetUp() override {
         files_test::SetUp();
-        keys.on_present = [this] {
-            for (int y = 1; y <= 25; ++y) rows.push_back(screen_row_text(y));
-        };
+        shown.watch(keys);
         ASSERT_EQ(mkfifo("pipe.msg", 0600), 0);
     }
-    bool saw(const std::string& text) const {
-        for (const auto& r : rows)
-            if (r.find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool saw(const std::string& text) const { return shown.saw(text); }
     // Draws "Hi" on row 2 and leaves the cursor at (1,3).
     void draw() {
         keys.type("Hi\r");
@@ -70,7 +65,7 @@ TEST_F(edges, SpecialFilesAreRefusedWithoutWaiting) {
     };
     ASSERT_EQ(mkfifo("pipe.ans", 0600), 0);
     for (const auto& c : cases) {
-        rows.clear();
+        shown.rows.clear();
         draw();
         auto before = screen_row_text(2);
         keys.type(" ");  // the key after the message
