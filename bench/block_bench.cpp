@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "editor/colortab.h"
-#include "core/editor.h"
+#include "core/keyloop.h"
+#include "core/reset.h"
 #include "editor/charset.h"
 #include "editor/state.h"
 #include "platform/console.h"

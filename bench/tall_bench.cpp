@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
+#include "core/keyloop.h"
+#include "core/reset.h"
 #include "editor/charset.h"
 #include "editor/colortab.h"
 #include "editor/drawing.h"

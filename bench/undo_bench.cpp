@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "editor/colortab.h"
-#include "core/editor.h"
+#include "core/keyloop.h"
+#include "core/reset.h"
 #include "editor/drawing.h"
 #include "editor/undo.h"
 #include "platform/console.h"

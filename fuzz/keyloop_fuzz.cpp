@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
+#include "core/keyloop.h"
+#include "core/reset.h"
 #include "editor/drawing.h"
 #include "editor/undo.h"
 #include "platform/console.h"

@@ -1,6 +1,6 @@
 // Any bytes as a WWIV menu file: the section scan, the picker over its
 // names and the loading of the picked section.
-#include "core/editor.h"
+#include "core/keyloop.h"
 #include "files/screenfile.h"
 
 #include <unistd.h>

@@ -9,7 +9,7 @@
 #include "color/colorcmd.h"
 #include "color/coloredit.h"
 #include "editor/colortab.h"
-#include "core/editor.h"
+#include "core/keyloop.h"
 #include "core/mouse.h"
 #include "pictures/pictures.h"
 #include "editor/cursor.h"

@@ -5,7 +5,7 @@
 
 #include "editor/colortab.h"
 #include "core/commands.h"
-#include "core/editor.h"
+#include "core/keyloop.h"
 #include "core/mouse.h"
 #include "pictures/pictures.h"
 #include "editor/drawing.h"

@@ -9,12 +9,13 @@
 #include <string>
 
 #include "editor/colortab.h"
-#include "core/editor.h"
+#include "core/keyloop.h"
 #include "pictures/pictures.h"
 #include "editor/settings.h"
 #include "convert/banner.h"
 #include "base/printable.h"
 #include "convert/convert.h"
+#include "files/emergency.h"
 #include "files/screenfile.h"
 #include "font/font.h"
 #include "platform/console.h"

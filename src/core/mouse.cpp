@@ -5,7 +5,7 @@
 
 #include "color/colorcmd.h"
 #include "core/commands.h"
-#include "core/editor.h"
+#include "core/keyloop.h"
 #include "editor/drawing.h"
 #include "editor/undo.h"
 #include "font/font.h"

@@ -1,7 +1,8 @@
 // One reset for the state of every module, as at program start.
+#include "core/reset.h"
 #include "color/coloredit.h"
 #include "editor/colortab.h"
-#include "core/editor.h"
+#include "core/keyloop.h"
 #include "core/mouse.h"
 #include "editor/drawing.h"
 #include "editor/ice.h"

@@ -1,5 +1,7 @@
 // The canvas under a dialogue, and the emergency save on a dropped
 // connection.
+#include "files/emergency.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -3,6 +3,7 @@
 #include "editor/drawing.h"
 #include "editor/state.h"
 #include "files/ansifile.h"
+#include "files/emergency.h"
 #include "files/screenfile.h"
 #include "base/dosfs.h"
 #include "platform/wstack.h"

@@ -69,29 +69,7 @@ int savescrn();
 int loadfile();
 int loadwwivfile();
 
-// The canvas as it stands under every open window (any dialogue): rows
-// 2..25 of the screen with each window's saved contents put back.
-std::vector<unsigned char> current_canvas();
-// The whole drawing as it stands under every open window: the view pulled
-// in, every row of 80 cells, 2 bytes a cell.
-std::vector<unsigned char> current_drawing();
-
 // Makes `rows` the drawing, view at the top. When the piece had more rows
 // than a drawing holds (rows_seen > DRAW_MAX) row 24 tells so first, over
 // the new rows, until a key is pressed.
 void load_drawing(std::vector<drow_t> rows, long rows_seen);
-
-// Writes the whole drawing to a new emergency file next to the current file
-// when the drawing has unsaved changes (a dropped connection): savefile +
-// ".save", or "katro.save" without a current file; ".1", ".2" ... are added
-// while the name is taken, and no file is ever overwritten. When nothing can
-// be created there it tries "katro.save" in the current directory, then in
-// the user's folder ($XDG_DATA_HOME/katro/, made when missing, or the home
-// folder when XDG_DATA_HOME is unset) and then in the temporary folder
-// ($TMPDIR or /tmp). Returns the name written, or the empty string. Safe to
-// call from the key loop's context only.
-std::string emergency_file();
-// The emergency save for the hang-up path: empty when nothing needed saving,
-// else the line for standard error once the terminal is given back, naming
-// the file written or saying that none could be.
-std::string emergency_note();

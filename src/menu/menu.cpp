@@ -12,6 +12,7 @@
 #include "editor/drawing.h"
 #include "editor/state.h"
 #include "editor/undo.h"
+#include "files/emergency.h"
 #include "files/screenfile.h"
 #include "platform/console.h"
 #include "base/printable.h"

@@ -8,6 +8,7 @@
 #include "files/screenfile.h"
 #include "platform/display.h"
 #include "support/temp_dir.h"
+#include "core/reset.h"
 
 namespace {
 

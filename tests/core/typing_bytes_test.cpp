@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
+#include "core/keyloop.h"
 #include "editor/colortab.h"
 #include "platform/console.h"
 #include "platform/scripted.h"

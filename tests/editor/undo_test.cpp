@@ -5,7 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "core/editor.h"
+#include "core/keyloop.h"
+#include "core/reset.h"
 #include "editor/drawing.h"
 #include "editor/undo.h"
 #include "platform/console.h"

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "files/emergency.h"
 #include "files/screenfile.h"
 #include "base/dosfs.h"
 #include "support/editor_fixture.h"

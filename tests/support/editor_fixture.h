@@ -8,7 +8,8 @@
 
 #include "editor/colortab.h"
 #include "editor/charset.h"
-#include "core/editor.h"
+#include "core/keyloop.h"
+#include "core/reset.h"
 #include "pictures/pictures.h"
 #include "editor/settings.h"
 #include "platform/console.h"

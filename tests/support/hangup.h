@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
+#include "core/keyloop.h"
+#include "files/emergency.h"
 #include "files/screenfile.h"
 #include "platform/scripted.h"
 #include "support/temp_dir.h"

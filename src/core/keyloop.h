@@ -31,6 +31,3 @@ std::string position_text(int x, int row);
 // the menu's quit goes by.
 extern int changed_at_key;
 void reset_keyloop_state();
-
-// Puts every module's state back as at program start (tests, mostly).
-void reset_all_state();
