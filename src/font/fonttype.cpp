@@ -54,14 +54,27 @@ void take_back_tdf(int x, int y) {
     fontline = strip(fontline);
 }
 
+// A glyph whose rows run from screen row y to y + h and reach below the
+// view scrolls the drawing rows it needs into it, when the drawing has them
+// and the glyph then fits; y follows the scroll. False: the glyph does not fit.
+bool rows_below_in(int& y, int h) {
+    if (y + h <= SCR_H) return true;
+    const int need = y + h - SCR_H, below = dheight() - VIEW_ROWS - vtop();
+    if (need > below || y - need < VIEW_FIRST) return false;
+    scroll_view(need);
+    y -= need;
+    return true;
+}
+
 // Stamps a TheDraw glyph as a font glyph is stamped (not when it would
-// reach the last column or below the last row), then moves past it and the
+// reach the last column or below the drawing's last row; at the bottom of
+// the view the rows it needs scroll in), then moves past it and the
 // font's spacing, to the last column at most.
 void stamp_tdf(int k, int x, int y) {
     const tdffmt::glyph* g = tdffmt::glyph_for(thistdf, k);
     if (!g) return;
     int w = g->cols - 1, h = g->rows - 1;
-    if (x + w >= SCR_W || y + h > SCR_H) return;
+    if (x + w >= SCR_W || !rows_below_in(y, h)) return;
     // Block and outline fonts in the current colour.
     unsigned char attr = static_cast<unsigned char>((curfore & 15) | ((curback & 15) << 4));
     std::vector<unsigned char> cells = tdffmt::glyph_cells(thistdf, *g, attr, outline_style);
@@ -106,14 +119,7 @@ void stamp(int k, int x, int y) {
     if (x + w >= SCR_W) return;
     if (thisfont.glyph[n].size() < glyph_bytes(static_cast<unsigned>(w), static_cast<unsigned>(h)))
         return;
-    if (y + h > SCR_H) {
-        // A glyph that reaches below the view scrolls the drawing rows it
-        // needs into it, when the drawing has them and the glyph fits.
-        const int need = y + h - SCR_H, below = dheight() - VIEW_ROWS - vtop();
-        if (need > below || y - need < VIEW_FIRST) return;
-        scroll_view(need);
-        y -= need;
-    }
+    if (!rows_below_in(y, h)) return;
     if (!puttext(x, y, x + w, y + h, thisfont.glyph[n])) return;
     gotoxy(x + w + 1, y);
     remember(static_cast<char>(k));

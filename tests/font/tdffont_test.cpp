@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "editor/drawing.h"
 #include "font_fixture.h"
 
 namespace {
@@ -143,6 +144,41 @@ TEST_F(tdf_typing, AGlyphIsStampedOnlyWhereItFitsAndTheCursorStopsAtTheEdge) {
     run_top();
     EXPECT_EQ(chars(76, 5, 80), "     ");
     EXPECT_EQ(cursor_x(), 78);
+}
+
+TEST_F(tdf_typing, AtTheBottomOfTheViewATallDrawingScrollsUnderTheGlyph) {
+    struct c {
+        int height, y;
+        int want_top, want_y;  // want_y 0: not stamped
+    };
+    // 'B' is 3 rows: on row 24 it needs one row more, on row 25 two.
+    for (const c& t : {c{100, 24, 1, 23}, c{100, 25, 2, 23}, c{26, 25, 2, 23}, c{24, 24, 0, 0}, c{25, 25, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << "height " << t.height << " row " << t.y);
+        restart();
+        set_dheight(t.height);
+        start_with({tdf_sample(tdffmt::kind::colour, "COL", 1)}, 0, 10, t.y);
+        auto before = screen_cells();
+        keys.type("B");
+        run_top();
+        EXPECT_EQ(vtop(), t.want_top);
+        if (t.want_y) {
+            EXPECT_EQ(chars(10, t.want_y, 11), "CB");
+            EXPECT_EQ(chars(10, t.want_y + 2, 11), "DB");
+            EXPECT_EQ(cell_attr(10, t.want_y + 2), 0x1E);
+            EXPECT_EQ(cursor_x(), 13);
+            EXPECT_EQ(cursor_y(), t.want_y);
+            // Backspace takes it back where it went.
+            keys.press(key::backspace);
+            run_top();
+            EXPECT_EQ(chars(10, t.want_y, 11), "  ");
+            EXPECT_EQ(chars(10, t.want_y + 2, 11), "  ");
+            EXPECT_EQ(cursor_x(), 10);
+        } else {
+            EXPECT_EQ(screen_cells(), before);
+            EXPECT_EQ(cursor_x(), 10);
+            EXPECT_EQ(fontline, "");
+        }
+    }
 }
 
 TEST_F(tdf_typing, CaptureWithATheDrawFontSaysSoAndWritesNothing) {
