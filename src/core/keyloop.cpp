@@ -62,14 +62,16 @@ int readkbchar() {
 
 std::string position_text(int x, int row) {
     char buf[32];
-    // Rows of up to two digits as they always were; longer ones are padded
-    // to column 8, and rows of four or more digits lose the brackets, so
-    // that the font mark in column 9 stays.
+    // Rows of up to two digits as they always were; longer ones lose the
+    // space after the bracket, and rows of four or more digits the brackets,
+    // so that the font mark in column 9 stays. Every form is padded to
+    // column 8: a jump of both numbers at once (a click, an undo, Ctrl-Home)
+    // leaves nothing of a longer position behind.
     if (row < 100) std::snprintf(buf, sizeof buf, "(%d,%d) ", x, row);
     else if (row < 1000) std::snprintf(buf, sizeof buf, "(%d,%d)", x, row);
     else std::snprintf(buf, sizeof buf, "%d,%d", x, row);
     std::string s = buf;
-    if (row >= 100 && s.size() < 8) s.resize(8, ' ');
+    if (s.size() < 8) s.resize(8, ' ');
     return s;
 }
 

@@ -204,6 +204,37 @@ TEST_F(tall, TheStatusLineShowsTheDrawingRow) {
     }
 }
 
+TEST_F(tall, APositionThatJumpsLeavesNothingOfTheLongerOneBehind) {
+    struct jcase {
+        const char* what;
+        int height, top, x, y;
+        std::vector<int> ks;  // 0: a click at (1, 2)
+        std::string want;     // columns 1..9
+    };
+    const jcase cases[] = {
+        {"click, 24 rows", 24, 0, 80, 25, {0}, "(1,1)    "},
+        {"undo, 24 rows", 24, 0, 2, 2, {'x', key::end, key::pgdn, key::alt_backspace}, "(2,1)    "},
+        {"Ctrl-Home", 100, 76, 80, 25, {key::ctrl_home}, "(80,1)   "},
+        {"click from row 100", 100, 76, 80, 25, {0}, "(1,77)   "},
+        {"click from row 10000", 10000, 9976, 80, 25, {0}, "1,9977   "},
+    };
+    for (const jcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        make(c.height, c.top);
+        at(c.x, c.y);
+        run({key::left, key::right});  // the position shown for (x, y)
+        for (int k : c.ks) {
+            if (k == 0)
+                keys.click(1, 2);
+            else
+                keys.press(k);
+        }
+        run_top();
+        EXPECT_EQ(row_text(1, 1, 9), c.want);
+    }
+}
+
 TEST_F(tall, AltHSetsTheHeight) {
     struct hcase {
         const char* what;
