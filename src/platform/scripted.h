@@ -23,7 +23,8 @@ struct scripted_backend : console_backend {
     std::vector<int> delays;     // every delay, in milliseconds, in order
     int bells = 0;
     int presents = 0;
-    std::function<void()> on_present;  // called on every present (benchmarks)
+    std::function<void()> on_present;  // called on every present (benchmarks, tests)
+    std::function<void()> on_read;     // called as each key is read, before the script's end
 
     scripted_backend& type(const std::string& text) {
         for (unsigned char c : text) keys.push_back(c);
@@ -68,6 +69,7 @@ struct scripted_backend : console_backend {
     }
 
     int read_key() override {
+        if (on_read) on_read();
         if (keys.empty()) throw script_end{};
         int k = keys.front();
         keys.pop_front();

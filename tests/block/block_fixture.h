@@ -8,9 +8,7 @@
 
 #include "block/block.h"
 #include "support/editor_fixture.h"
-
-// A whole screen of cells, as screen_cells() gives it.
-using screen = std::array<unsigned char, SCR_BYTES>;
+#include "support/shown_screens.h"
 
 inline std::size_t at(int x, int y) { return static_cast<std::size_t>((y - 1) * SCR_W + (x - 1)) * 2; }
 

@@ -124,14 +124,12 @@ TEST_F(block, MarkingStaysOnTheCanvasAndEscAborts) {
 TEST_F(block, TheBlockBeingMarkedShowsOnTheScreenOnly) {
     draw_pattern();
     // What the terminal was last given to show, and what the screen held.
-    screen shown{}, held{};
-    bool mark_on = false;
-    keys.on_present = [&] {
-        shown = shown_cells();
-        held = screen_cells();
-        mark_on = screen_mark_on();
-    };
+    shown_screens frames;
+    frames.watch(keys);
     auto expect_marked = [&](int l, int t, int r, int b) {
+        ASSERT_FALSE(frames.empty());
+        const screen& shown = frames.back().shown;
+        const screen& held = frames.back().cells;
         EXPECT_EQ(canvas_diff(start), "") << "the cells never hold the mark";
         for (int y = 2; y <= 25; ++y)
             for (int x = 1; x <= 80; ++x) {
@@ -145,7 +143,8 @@ TEST_F(block, TheBlockBeingMarkedShowsOnTheScreenOnly) {
     walk(1, 2, 6, 5);
     keys.press({key::alt_b, key::left, key::left, key::down, key::down});
     run_top();
-    ASSERT_TRUE(mark_on);
+    ASSERT_FALSE(frames.empty());
+    ASSERT_TRUE(frames.back().mark_on);
     expect_marked(4, 5, 6, 7);  // the corners in either order
     EXPECT_EQ(screen_cells()[at(5, 6) + 1], start[at(5, 6) + 1]);
 
@@ -156,9 +155,10 @@ TEST_F(block, TheBlockBeingMarkedShowsOnTheScreenOnly) {
         walk(1, 2, 6, 5);
         keys.press({key::alt_b, key::left, key::down, end});
         run_top();
-        EXPECT_FALSE(mark_on) << end;
+        ASSERT_FALSE(frames.empty());
+        EXPECT_FALSE(frames.back().mark_on) << end;
         EXPECT_EQ(canvas_diff(start), "");
-        for (int x = 1; x <= 80; ++x) ASSERT_EQ(shown[at(x, 6) + 1], start[at(x, 6) + 1]) << x;
+        for (int x = 1; x <= 80; ++x) ASSERT_EQ(frames.back().shown[at(x, 6) + 1], start[at(x, 6) + 1]) << x;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "block_fixture.h"
 #include "files/screenfile.h"
 #include "platform/display.h"
+#include "support/shown_screens.h"
 #include "support/temp_dir.h"
 #include "core/reset.h"
 
@@ -26,12 +27,6 @@ struct hangup : editor_test {
 // Whether the marked block was showing when the line dropped.
 bool marked_at_drop = false;
 
-struct marking_hangup : hangup_backend {
-    int read_key() override {
-        if (keys.empty()) marked_at_drop = screen_mark_on();
-        return hangup_backend::read_key();
-    }
-};
 
 // Draws two rows from (1,2), runs `then`, and lets the line drop when the
 // keys run out. Returns the file the emergency save wrote.
@@ -40,7 +35,9 @@ std::string drop_after(const std::vector<int>& then) {
     console_reset();
     reset_all_state();
     standard_table();
-    marking_hangup b;
+    hangup_backend b;
+    shown_screens shown;
+    shown.watch(b);
     set_console_backend(&b);
     b.type("DRAWING");
     b.press({key::home, key::down});
@@ -53,6 +50,7 @@ std::string drop_after(const std::vector<int>& then) {
     }
     set_console_backend(nullptr);
     EXPECT_EQ(b.saved, "katro.save");
+    marked_at_drop = !shown.empty() && shown.back().mark_on;  // the screen at the last wait
     return temp_dir::read("katro.save");
 }
 

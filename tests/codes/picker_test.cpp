@@ -7,6 +7,7 @@
 #include "codes/codes.h"
 #include "files/files_fixture.h"
 #include "platform/wstack.h"
+#include "support/shown_screens.h"
 
 namespace {
 
@@ -15,12 +16,13 @@ using picker = editor_test;
 constexpr int FRAME = WHITE + (BLUE << 4);
 constexpr int MARKED = YELLOW + (BLUE << 4);
 
-// The picker's cells that hold the mark (byte 254).
-std::vector<std::pair<int, int>> marks() {
+// The picker's cells that hold the mark (byte 254), on the screen now or in
+// a frame shown.
+std::vector<std::pair<int, int>> marks(const screen& s = screen_cells()) {
     std::vector<std::pair<int, int>> at;
     for (int y = 5; y <= 21; ++y)
         for (int x = 5; x <= 77; ++x)
-            if (cell_char(x, y) == 254) at.emplace_back(x, y);
+            if (cell_of(s, x, y, 0) == 254) at.emplace_back(x, y);
     return at;
 }
 
@@ -82,12 +84,13 @@ TEST_F(picker, KeysMoveTheSingleMarkAndEnterTypesTheChosenCode) {
         keys.press(alt_m);
         for (int k : c.keys) keys.press(k);
         keys.press(enter);
-        std::vector<std::pair<int, int>> before_enter;
-        keys.on_present = [&] {
-            if (keys.keys.size() == 1) before_enter = marks();
-        };
+        shown_screens shown;
+        shown.watch(keys);
         run_top();
         keys.on_present = nullptr;
+        std::vector<std::pair<int, int>> before_enter;  // the marks at the wait for Enter
+        for (const auto& f : shown.frames)
+            if (f.keys_left == 1) before_enter = marks(f.cells);
         EXPECT_EQ(before_enter, (std::vector<std::pair<int, int>>{c.mark}));
         EXPECT_EQ(row_text(5, 10, 4), std::string("\x0F\x0F") + static_cast<char>(c.code) + " ");
         EXPECT_EQ(cursor_x(), 13);
@@ -124,12 +127,13 @@ TEST_F(picker, EnterWhereTheCodeDoesNotFitKeepsThePickerOpen) {
         auto before = screen_cells();
         keys.press({key::alt_m, key::enter});
         if (!w.fits) keys.press(key::esc);
-        size_t open_after_enter = 0;
-        keys.on_present = [&] {
-            if (keys.keys.size() == 1 && keys.keys.front() == key::esc) open_after_enter = marks().size();
-        };
+        shown_screens shown;
+        shown.watch(keys);
         run_top();
         keys.on_present = nullptr;
+        size_t open_after_enter = 0;  // the marks at the wait for Esc
+        for (const auto& f : shown.frames)
+            if (f.keys_left == 1 && f.next_key == key::esc) open_after_enter = marks(f.cells).size();
         if (w.fits) {
             EXPECT_EQ(row_text(w.y, w.x, 3), "\x0F\x0F~");
             EXPECT_EQ(cursor_x(), w.x + 3);
@@ -182,20 +186,14 @@ TEST(send_code, GivesTheEntryAtAColumnPositionOrError) {
     EXPECT_EQ(send_code(1, 16), "error");
 }
 
-// The line drops while the picker waits for a key.
-// The line drops with the picker on the screen.
-struct picker_hangup : hangup_backend {
-    bool picker_shown = false;
-    int read_key() override {
-        if (keys.empty()) picker_shown = screen_row_text(5).find("Substitution Codes") != std::string::npos;
-        return hangup_backend::read_key();
-    }
-};
+// The line drops while the picker waits for a key, the picker on the screen.
 
 using picker_files = files_test;
 
 TEST_F(picker_files, HangUpInsideThePickerSavesTheDrawingOnly) {
-    picker_hangup b;
+    hangup_backend b;
+    shown_screens shown;
+    shown.watch(b);
     set_console_backend(&b);
     b.type("DRAWING");
     for (int i = 0; i < 6; ++i) b.press(key::down);
@@ -206,7 +204,8 @@ TEST_F(picker_files, HangUpInsideThePickerSavesTheDrawingOnly) {
     } catch (const script_end&) {
     }
     set_console_backend(&keys);
-    ASSERT_TRUE(b.picker_shown);
+    ASSERT_FALSE(shown.empty());
+    ASSERT_NE(shown.back().row(5).find("Substitution Codes"), std::string::npos);  // at the last wait
     ASSERT_EQ(b.saved, "katro.save");
     std::string bytes = temp_dir::read("katro.save");
     EXPECT_EQ(bytes.substr(0, 9), "\x03" "0DRAWING");

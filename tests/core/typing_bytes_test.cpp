@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/scripted.h"
 #include "platform/term.h"
+#include "support/shown_screens.h"
 #include "support/term_emulator.h"
 
 namespace {
@@ -20,10 +21,8 @@ TEST(term_render, typing_one_character_costs_at_most_32_bytes) {
     color = {};
     color[0] = 7;
     term_renderer r({.utf8 = true, .bce = true, .rep = true});
-    std::vector<std::size_t> sizes;
-    sc.keys.on_present = [&] {
-        sizes.push_back(r.render(screen_cells(), cursor_x(), cursor_y(), cursor_shape(), false).size());
-    };
+    shown_screens shown;
+    shown.watch(sc.keys);
     sc.keys.press(key::pgdn);
     for (int i = 0; i < 12; ++i) sc.keys.press(key::up);  // row 13
     for (int i = 0; i < 39; ++i) sc.keys.press(key::right);  // column 40
@@ -32,6 +31,8 @@ TEST(term_render, typing_one_character_costs_at_most_32_bytes) {
         top();
     } catch (const script_end&) {
     }
+    std::vector<std::size_t> sizes;  // the bytes for each screen shown
+    for (const auto& f : shown.frames) sizes.push_back(r.render(f.cells, f.x, f.y, f.shape, false).size());
     ASSERT_GE(sizes.size(), 8u);
     for (std::size_t i = sizes.size() - 7; i < sizes.size(); ++i) EXPECT_LE(sizes[i], 32u) << "key " << i;
     set_console_backend(nullptr);
@@ -58,13 +59,8 @@ TEST(term_render, typing_on_vt100_terminals_costs_at_most_17_bytes_a_key) {
         color[0] = 7;
         term_renderer r(caps);
         emulator e(caps.utf8, caps.bce);
-        std::vector<std::string> outs;
-        bool first = true;
-        sc.keys.on_present = [&] {
-            outs.push_back(r.render(screen_cells(), cursor_x(), cursor_y(), cursor_shape(), first));
-            first = false;
-            e.play(outs.back());
-        };
+        shown_screens shown;
+        shown.watch(sc.keys);
         sc.keys.press(key::pgdn);
         for (int i = 0; i < 12; ++i) sc.keys.press(key::up);     // row 13
         for (int i = 0; i < 39; ++i) sc.keys.press(key::right);  // column 40
@@ -74,6 +70,12 @@ TEST(term_render, typing_on_vt100_terminals_costs_at_most_17_bytes_a_key) {
         } catch (const script_end&) {
         }
         set_console_backend(nullptr);
+        // The bytes for each screen shown, played on the emulator in order.
+        std::vector<std::string> outs;
+        for (const auto& f : shown.frames) {
+            outs.push_back(r.render(f.cells, f.x, f.y, f.shape, outs.empty()));
+            e.play(outs.back());
+        }
         ASSERT_GE(outs.size(), 20u);
         std::size_t total = 0;
         for (std::size_t i = outs.size() - 19; i < outs.size(); ++i) {

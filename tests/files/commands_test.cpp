@@ -3,12 +3,12 @@
 #include <set>
 
 #include "files_fixture.h"
-#include "support/shown_rows.h"
+#include "support/shown_screens.h"
 
 namespace {
 
 struct commands : files_test {
-    shown_rows shown;
+    shown_screens shown;
     void SetUp() override {
         files_test::SetUp();
         shown.watch(keys);
@@ -79,7 +79,7 @@ TEST_F(commands, AHeartCodeSaveSaysWhatTheFileCannotKeep) {
         SCOPED_TRACE(c.what);
         restart();
         standard_table();
-        shown.rows.clear();
+        shown.clear();
         std::filesystem::remove("OUT.MSG");
         run_top();
         for (const cell& k : c.cells) {
@@ -100,12 +100,12 @@ TEST_F(commands, AHeartCodeSaveSaysWhatTheFileCannotKeep) {
             EXPECT_FALSE(shown.saw("Saved. Lost"));
         } else {
             bool seen = false;
-            for (size_t i = 0; i + 25 <= shown.rows.size(); i += 25) {
+            for (const auto& f : shown.frames) {
                 bool all = true;
                 for (size_t n = 0; n < 2; ++n) {
                     std::string want = n < c.notice.size() ? c.notice[n] : "";
                     want.resize(80, ' ');
-                    all = all && shown.rows[i + 23 + n] == want;
+                    all = all && f.row(24 + static_cast<int>(n)) == want;
                 }
                 seen = seen || all;
             }
@@ -344,7 +344,7 @@ TEST_F(commands, FailedOrCancelledLoadsPutTheScreenBack) {
         SCOPED_TRACE(t.what);
         restart();
         standard_table();
-        shown.rows.clear();
+        shown.clear();
         draw();
         savefile = "keep.msg";
         auto before = screen();

@@ -7,13 +7,13 @@
 #include "files_fixture.h"
 #include "platform/term.h"
 #include "support/child.h"
-#include "support/shown_rows.h"
+#include "support/shown_screens.h"
 
 namespace {
 
 struct edges : files_test {
     // Every screen row the user was shown while a key was awaited.
-    shown_rows shown;
+    shown_screens shown;
     void SetUp() override {
         files_test::SetUp();
         shown.watch(keys);
@@ -65,7 +65,7 @@ TEST_F(edges, SpecialFilesAreRefusedWithoutWaiting) {
     };
     ASSERT_EQ(mkfifo("pipe.ans", 0600), 0);
     for (const auto& c : cases) {
-        shown.rows.clear();
+        shown.clear();
         draw();
         auto before = screen_row_text(2);
         keys.type(" ");  // the key after the message

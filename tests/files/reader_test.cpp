@@ -2,6 +2,7 @@
 // the sections of WWIV menu files.
 #include "editor/drawing.h"
 #include "files_fixture.h"
+#include "support/shown_screens.h"
 
 namespace {
 
@@ -137,14 +138,6 @@ TEST_F(reader, WrapFromTheLastCellIsHeldUntilMoreText) {
     EXPECT_EQ(row(25, 2), "b ");
 }
 
-// What the user sees at the moment the reader waits for its key.
-struct seen_rows {
-    std::vector<std::string> row24;
-    void watch(scripted_backend& k) {
-        k.on_present = [this] { row24.push_back(screen_row_text(24)); };
-    }
-};
-
 TEST_F(reader, FileThatCannotBeOpenedOrReadIsReported) {
     std::filesystem::create_directory("adir");
     for (const std::string name : {"nosuch.msg", "adir"}) {
@@ -152,13 +145,13 @@ TEST_F(reader, FileThatCannotBeOpenedOrReadIsReported) {
         console_reset();
         set_cell(1, 25, 'q', 7);
         set_cell(7, 10, 'k', 7);
-        seen_rows seen;
+        shown_screens seen;
         seen.watch(keys);
         keys.press(key::fn(1));  // an extended key is consumed whole
         keys.type("z");
         ASSERT_EQ(loadfile2(name), 1);
-        ASSERT_FALSE(seen.row24.empty());
-        EXPECT_EQ(seen.row24.back().substr(0, 20 + name.size()), "Error Opening File " + name + "!");
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().row(24).substr(0, 20 + name.size()), "Error Opening File " + name + "!");
         EXPECT_EQ(row(24, 1), "q");  // row 24 deleted: row 25 moved up
         EXPECT_EQ(row(10, 7), "      k");  // the screen is not cleared
         EXPECT_EQ(cursor_x(), 1);
@@ -173,11 +166,11 @@ TEST_F(reader, LongNameInTheMessageKeepsToOneRow) {
     for (const char* ext : {".msg", ".ans"}) {
         SCOPED_TRACE(ext);
         std::string name = "dir/" + std::string(90, 'n') + ext;
-        seen_rows seen;
+        shown_screens seen;
         seen.watch(keys);
         keys.type("z");
         ASSERT_EQ(loadfile2(name), 1);
-        const std::string& r = seen.row24.back();
+        const std::string& r = seen.back().row(24);
         EXPECT_EQ(r.substr(0, 22), "Error Opening File ...");
         EXPECT_EQ(r.substr(75), std::string(ext) + "!");
         EXPECT_EQ(screen_row_text(25), blanks(80));
@@ -279,12 +272,12 @@ TEST_F(reader, MissingSectionLeavesTheScreenAlone) {
 TEST_F(reader, MenuFileThatCannotBeOpenedOrRead) {
     std::filesystem::create_directory("adir");
     for (const std::string name : {"none.mnu", "adir"}) {
-        seen_rows seen;
+        shown_screens seen;
         seen.watch(keys);
         keys.type("z");
         EXPECT_EQ(loadwwivfile2(name, 0), 1);
-        ASSERT_FALSE(seen.row24.empty());
-        EXPECT_EQ(seen.row24.back().substr(0, 20), "Error Opening File! ");
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().row(24).substr(0, 20), "Error Opening File! ");
         EXPECT_TRUE(keys.keys.empty());
     }
 }

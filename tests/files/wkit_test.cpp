@@ -1,18 +1,15 @@
 // The window kit's file picker and pick list.
 #include "files_fixture.h"
 #include "platform/wkit.h"
+#include "support/shown_screens.h"
 
 namespace {
 
 struct wkit : files_test {
-    std::vector<std::string> frames;  // the screen at every key the kit waits for
+    shown_screens frames;  // the screen at every key the kit waits for
     void SetUp() override {
         files_test::SetUp();
-        keys.on_present = [this] {
-            std::string s;
-            for (int y = 1; y <= 25; ++y) s += screen_row_text(y) + "\n";
-            frames.push_back(s);
-        };
+        frames.watch(keys);
         for (int y = 1; y <= 25; ++y)
             for (int x = 1; x <= 80; ++x) set_cell(x, y, 'a' + (x + y) % 26, (x * y) & 0xFF);
     }
@@ -21,7 +18,7 @@ struct wkit : files_test {
     }
     // The text of screen row y, columns x.. x+n-1, in the frame shown at key k.
     std::string at(size_t k, int y, int x, int n) const {
-        return frames.at(k).substr(static_cast<size_t>((y - 1) * 81 + x - 1), static_cast<size_t>(n));
+        return frames[k].text(x, y, n);
     }
 };
 
@@ -55,17 +52,12 @@ TEST_F(wkit, FilePickerListsDirectoriesThenMatchingFiles) {
 
 TEST_F(wkit, FilePickerAttributes) {
     temp_dir::write("a.ans", "x");
-    int seen_border = -1, seen_bar = -1, seen_win = -1;
-    keys.on_present = [&] {
-        seen_border = cell_attr(11, 11);
-        seen_bar = cell_attr(30, 12);
-        seen_win = cell_attr(30, 13);
-    };
     keys.press(key::esc);
     picker("*.ans");
-    EXPECT_EQ(seen_border, 3);
-    EXPECT_EQ(seen_bar, 31);
-    EXPECT_EQ(seen_win, 9);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back().attr(11, 11), 3);
+    EXPECT_EQ(frames.back().attr(30, 12), 31);
+    EXPECT_EQ(frames.back().attr(30, 13), 9);
 }
 
 TEST_F(wkit, FilePickerEntersDirectoriesAndGoesUp) {
@@ -87,7 +79,8 @@ TEST_F(wkit, FilePickerEntersDirectoriesAndGoesUp) {
     keys.type("\r");
     EXPECT_EQ(picker("*.MSG"), where + "/top.msg");
     bool saw_deep = false, saw_art = false;
-    for (const auto& f : frames) {
+    for (const auto& frame : frames.frames) {
+        std::string f = frame.joined();
         saw_deep |= f.find(" " + where + "/art/deep/*.MSG ") != std::string::npos;
         saw_art |= f.find(" pic.msg") != std::string::npos;
     }
@@ -200,10 +193,10 @@ TEST_F(wkit, DirectoryRemovedUnderThePickerKeepsAnsweringKeys) {
         temp_dir::write("top.msg", "x");
         quiet_bells b;
         b.keys.insert(b.keys.end(), c.keys.begin(), c.keys.end());
-        std::vector<std::string> shown;
-        b.on_present = [&] {
+        shown_screens shown;
+        shown.watch(b);
+        shown.then = [&](const shown_frame&) {
             if (b.presents == 1) std::filesystem::remove_all("d");
-            shown.push_back(screen_row_text(12).substr(11, 6) + "|" + screen_row_text(13).substr(11, 6));
         };
         set_console_backend(&b);
         std::string got;
@@ -213,7 +206,7 @@ TEST_F(wkit, DirectoryRemovedUnderThePickerKeepsAnsweringKeys) {
         EXPECT_EQ(_werrno, c.result.empty() ? W_ESCPRESS : W_NOERROR);
         EXPECT_TRUE(b.keys.empty());
         ASSERT_GE(shown.size(), 3u);
-        EXPECT_EQ(shown[2], c.listed);  // after the failed Enter: the way up alone
+        EXPECT_EQ(shown[2].text(12, 12, 6) + "|" + shown[2].text(12, 13, 6), c.listed);  // after the failed Enter: the way up alone
     }
 }
 

@@ -9,6 +9,7 @@
 #include "font/font.h"
 #include "base/dosfs.h"
 #include "support/editor_fixture.h"
+#include "support/shown_screens.h"
 #include "support/temp_dir.h"
 
 // A glyph of w x h cells: characters from `first` on, in `attr`.
@@ -36,33 +37,6 @@ inline font_t sample_font() {
     set_glyph(f, 'B', 3, 2, 'A', 0x0C);
     return f;
 }
-
-// Every screen row, with the attribute of its first cell, each time the
-// screen was shown (before every wait for a key).
-struct shown_screens {
-    struct row {
-        std::string text;
-        int attr;
-    };
-    std::vector<row> rows;
-    void watch(scripted_backend& k) {
-        k.on_present = [this] {
-            for (int y = 1; y <= 25; ++y) rows.push_back({screen_row_text(y), cell_attr(1, y)});
-        };
-    }
-    // Whether a row began with `text` in attribute `attr` (any attribute
-    // when attr is -1).
-    bool saw(const std::string& text, int attr = -1) const {
-        for (const row& r : rows)
-            if (r.text.starts_with(text) && (attr < 0 || r.attr == attr)) return true;
-        return false;
-    }
-    bool saw_anywhere(const std::string& text) const {
-        for (const row& r : rows)
-            if (r.text.find(text) != std::string::npos) return true;
-        return false;
-    }
-};
 
 struct font_test : editor_test {
     temp_dir dir;

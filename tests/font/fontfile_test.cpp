@@ -22,7 +22,7 @@ TEST_F(store, ReadingAMissingFileChangesNothingAndNamesIt) {
     currcol = 9;
     keys.press(key::F1);  // an extended key is taken whole
     read_font("nothere.kfn");
-    EXPECT_TRUE(shown.saw("Error Reading Font File nothere.kfn!", LIGHTRED));
+    EXPECT_TRUE(shown.began("Error Reading Font File nothere.kfn!", LIGHTRED));
     EXPECT_TRUE(keys.keys.empty());
     EXPECT_EQ(screen_cells(), before);
     EXPECT_EQ(cursor_x(), 7);
@@ -42,7 +42,7 @@ TEST_F(store, ReadingADamagedFileReportsItAndKeepsTheGlyphsBeforeTheDamage) {
 
     keys.type(" ");
     read_font("damaged.kfn");  // found whatever the letter case
-    EXPECT_TRUE(shown.saw("Font File damaged.kfn is damaged!", LIGHTRED));
+    EXPECT_TRUE(shown.began("Font File damaged.kfn is damaged!", LIGHTRED));
     EXPECT_TRUE(keys.keys.empty());
     EXPECT_EQ(screen_cells(), before);
     EXPECT_EQ(fontfile, "damaged.kfn");
@@ -53,7 +53,7 @@ TEST_F(store, ReadingADamagedFileReportsItAndKeepsTheGlyphsBeforeTheDamage) {
 
     keys.type(" ");
     read_font("short.kfn");
-    EXPECT_TRUE(shown.saw("Font File short.kfn is damaged!", LIGHTRED));
+    EXPECT_TRUE(shown.began("Font File short.kfn is damaged!", LIGHTRED));
     EXPECT_EQ(thisfont.width['A' - 33], 0);
     EXPECT_EQ(screen_cells(), before);
 }
@@ -61,7 +61,7 @@ TEST_F(store, ReadingADamagedFileReportsItAndKeepsTheGlyphsBeforeTheDamage) {
 TEST_F(store, AGoodFileIsReadWithoutAWordOrAKey) {
     write_font_file("round.kfn", sample_font());
     read_font("round.kfn");
-    EXPECT_TRUE(shown.rows.empty());
+    EXPECT_TRUE(shown.empty());
     EXPECT_EQ(fontfile, "round.kfn");
     EXPECT_EQ(kfn_bytes(thisfont), kfn_bytes(sample_font()));
 }
@@ -71,7 +71,7 @@ TEST_F(store, WritingReplacesTheFileWholeOrNotAtAll) {
     write_font("out.kfn");
     EXPECT_EQ(temp_dir::read("out.kfn"), kfn_bytes(sample_font()));
     EXPECT_EQ(fontfile, "out.kfn");
-    EXPECT_TRUE(shown.rows.empty());
+    EXPECT_TRUE(shown.empty());
 
     // The rename fails: the old file stays, nothing is left beside it.
     free_font();
@@ -80,7 +80,7 @@ TEST_F(store, WritingReplacesTheFileWholeOrNotAtAll) {
     auto before = screen_cells();
     keys.type("k");
     write_font("out.kfn");
-    EXPECT_TRUE(shown.saw("Error Writing Font File!", LIGHTRED));
+    EXPECT_TRUE(shown.began("Error Writing Font File!", LIGHTRED));
     EXPECT_EQ(screen_cells(), before);
     EXPECT_EQ(fontfile, "other.kfn");
     EXPECT_EQ(temp_dir::read("out.kfn"), kfn_bytes(sample_font()));
@@ -92,7 +92,7 @@ TEST_F(store, WritingReplacesTheFileWholeOrNotAtAll) {
 TEST_F(store, WritingWithoutAFontFileFails) {
     keys.type("k");
     write_font(fontfile);
-    EXPECT_TRUE(shown.saw("Error Writing Font File!", LIGHTRED));
+    EXPECT_TRUE(shown.began("Error Writing Font File!", LIGHTRED));
     EXPECT_TRUE(fontfile.empty());
     EXPECT_TRUE(std::filesystem::is_empty("."));
 }
@@ -112,8 +112,8 @@ TEST_F(store, NewFontWritesAnEmptyFontAndSwitchesFontModeOn) {
     keys.press(key::alt_n);
     keys.type("round.kfn\r");
     run_top();
-    EXPECT_TRUE(shown.saw("Font Filename: i.e. ROUND.KFN", CYAN));
-    EXPECT_TRUE(shown.saw(":round.kfn"));
+    EXPECT_TRUE(shown.began("Font Filename: i.e. ROUND.KFN", CYAN));
+    EXPECT_TRUE(shown.began(":round.kfn"));
     std::string b = temp_dir::read("round.kfn");
     EXPECT_EQ(b.size(), 1130u);
     EXPECT_EQ(b.substr(0, 2), "\x34\x12");  // the header word carries over
@@ -150,8 +150,8 @@ TEST_F(store, NewFontThatCannotBeCreatedReportsBothAndStillTurnsFontModeOn) {
     keys.type("no/such/dir.kfn\r");
     keys.type("xx");  // the two messages
     run_top();
-    EXPECT_TRUE(shown.saw("Error Writing Font File!", LIGHTRED));
-    EXPECT_TRUE(shown.saw("Error Reading Font File no/such/dir.kfn!", LIGHTRED));
+    EXPECT_TRUE(shown.began("Error Writing Font File!", LIGHTRED));
+    EXPECT_TRUE(shown.began("Error Reading Font File no/such/dir.kfn!", LIGHTRED));
     EXPECT_EQ(fontfile, "keep.kfn");
     EXPECT_EQ(font_on, 1);
     EXPECT_EQ(thisfont.width['A' - 33], 0);
@@ -171,9 +171,9 @@ TEST_F(store, ChooseFontReadsThePickedFileAndTurnsFontModeOn) {
         keys.press(key::down);  // past ".."
         keys.type("\r");
         run_top();
-        EXPECT_TRUE(shown.saw_anywhere(where + "/*.KFN"));
-        EXPECT_TRUE(shown.saw_anywhere(" round.kfn"));
-        EXPECT_FALSE(shown.saw_anywhere("pic.msg"));
+        EXPECT_TRUE(shown.saw(where + "/*.KFN"));
+        EXPECT_TRUE(shown.saw(" round.kfn"));
+        EXPECT_FALSE(shown.saw("pic.msg"));
         EXPECT_EQ(fontfile, where + "/round.kfn");
         EXPECT_EQ(kfn_bytes(thisfont), kfn_bytes(sample_font()));
         EXPECT_EQ(font_on, 1);
@@ -194,7 +194,7 @@ TEST_F(store, EscInThePickerChangesNothing) {
     keys.press(key::alt_f);
     keys.type("\x1b");
     run_top();
-    EXPECT_TRUE(shown.saw_anywhere(" round.kfn"));
+    EXPECT_TRUE(shown.saw(" round.kfn"));
     EXPECT_EQ(screen_cells(), before);
     EXPECT_EQ(font_on, 0);
     EXPECT_TRUE(fontfile.empty());
@@ -204,7 +204,7 @@ TEST_F(store, EscInThePickerChangesNothing) {
 TEST_F(store, StartUpReadsFontKfnAndEmptiesTheFontAgain) {
     write_font_file("FONT.KFN", sample_font());
     check_default_font();
-    EXPECT_TRUE(shown.rows.empty());  // no message, no key awaited
+    EXPECT_TRUE(shown.empty());  // no message, no key awaited
     EXPECT_EQ(fontfile, "font.kfn");
     EXPECT_EQ(thisfont.header_word, 0x1234);
     EXPECT_EQ(kfn_bytes(thisfont).size(), 1130u);

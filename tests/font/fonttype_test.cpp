@@ -213,7 +213,7 @@ TEST_F(capture, AKeyTakesTheBlockAsItsGlyphAndWritesTheFont) {
     keys.press({key::up, 13, 8, 200});  // ignored
     keys.type("Q");
     fontblock(4, 3, 5, 6);
-    EXPECT_TRUE(shown.saw("SAVE FONT BLOCK: Press Key to Assign Block to, [ESC] Aborts."));
+    EXPECT_TRUE(shown.began("SAVE FONT BLOCK: Press Key to Assign Block to, [ESC] Aborts."));
     EXPECT_EQ(row_text(1), "SAVE FONT BLOCK: Press Key to Assign Block to, [ESC] Aborts." + std::string(20, ' '));
     EXPECT_EQ(cell_attr(1, 1), WHITE);
     EXPECT_EQ(cell_attr(48, 1), RED);
@@ -241,7 +241,7 @@ TEST_F(capture, EscLeavesFontAndFileAlone) {
     temp_dir::write("round.kfn", "old");
     keys.type("\x1b");
     fontblock(4, 3, 5, 6);
-    EXPECT_TRUE(shown.saw("SAVE FONT BLOCK: "));
+    EXPECT_TRUE(shown.began("SAVE FONT BLOCK: "));
     EXPECT_EQ(thisfont.width['Q' - 33], 0);
     EXPECT_EQ(temp_dir::read("round.kfn"), "old");
 }
@@ -277,7 +277,7 @@ TEST_F(capture, WithoutAFontFileTheGlyphStaysInMemory) {
     fontfile.clear();
     keys.type("Qk");
     fontblock(4, 3, 5, 6);
-    EXPECT_TRUE(shown.saw("Error Writing Font File!", LIGHTRED));
+    EXPECT_TRUE(shown.began("Error Writing Font File!", LIGHTRED));
     EXPECT_TRUE(keys.keys.empty());
     EXPECT_EQ(thisfont.width['Q' - 33], 3);
     EXPECT_TRUE(std::filesystem::is_empty("."));

@@ -188,7 +188,7 @@ TEST_F(tdf_typing, CaptureWithATheDrawFontSaysSoAndWritesNothing) {
     keys.type("A");  // the key that ends the message
     fontblock(2, 1, 3, 3);
     EXPECT_TRUE(keys.keys.empty());
-    EXPECT_TRUE(shown.saw("A TheDraw font is read-only"));
+    EXPECT_TRUE(shown.began("A TheDraw font is read-only"));
     EXPECT_EQ(temp_dir::read("TEST.TDF"), before);
     EXPECT_EQ(thistdf.glyphs['A' - 33].cells, glyph_before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
@@ -200,7 +200,7 @@ TEST_F(tdf_typing, AltNWithATheDrawNameWritesNothing) {
     keys.press(key::alt_n);
     keys.type("TEST.TDF\r ");
     run_top();
-    EXPECT_TRUE(shown.saw("TheDraw Font TEST.TDF is read-only!", LIGHTRED));
+    EXPECT_TRUE(shown.began("TheDraw Font TEST.TDF is read-only!", LIGHTRED));
     EXPECT_EQ(temp_dir::read("TEST.TDF"), before);
     EXPECT_TRUE(tdf_chosen);
     EXPECT_EQ(thistdf.glyph_count, 2);
@@ -224,12 +224,12 @@ TEST_F(tdf_typing, TheChooserListsTheDrawFontsAndAFilesFontNames) {
     keys.type("\r");
     run_top();
     ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_TRUE(shown.saw_anywhere(" a.kfn"));
-    EXPECT_TRUE(shown.saw_anywhere(" b.tdf"));
-    EXPECT_TRUE(shown.saw_anywhere(" c.TDF"));
-    EXPECT_FALSE(shown.saw_anywhere("d.txt"));
-    EXPECT_TRUE(shown.saw_anywhere(" ONE           colour"));
-    EXPECT_TRUE(shown.saw_anywhere(" TWO           block"));
+    EXPECT_TRUE(shown.saw(" a.kfn"));
+    EXPECT_TRUE(shown.saw(" b.tdf"));
+    EXPECT_TRUE(shown.saw(" c.TDF"));
+    EXPECT_FALSE(shown.saw("d.txt"));
+    EXPECT_TRUE(shown.saw(" ONE           colour"));
+    EXPECT_TRUE(shown.saw(" TWO           block"));
     EXPECT_TRUE(tdf_chosen);
     EXPECT_EQ(thistdf.name, "TWO");
     EXPECT_EQ(thistdf.spacing, 4);
@@ -253,16 +253,16 @@ TEST_F(tdf_typing, ADamagedFontKeepsItsWholeGlyphsAndNamesTheProblem) {
     auto before = screen_cells();
     keys.type("  ");
     EXPECT_TRUE(read_tdf_font("CUT.TDF", 0));
-    EXPECT_TRUE(shown.saw("Font File CUT.TDF is damaged!", LIGHTRED));
-    EXPECT_TRUE(shown.saw("font 1 (COL): glyph 'B' is damaged", LIGHTRED));
+    EXPECT_TRUE(shown.began("Font File CUT.TDF is damaged!", LIGHTRED));
+    EXPECT_TRUE(shown.began("font 1 (COL): glyph 'B' is damaged", LIGHTRED));
     EXPECT_EQ(screen_cells(), before);
     EXPECT_TRUE(tdf_chosen);
     EXPECT_TRUE(thistdf.glyphs['A' - 33].present());
     EXPECT_FALSE(thistdf.glyphs['B' - 33].present());
 
     EXPECT_FALSE(read_tdf_font("JUNK.TDF", 0));
-    EXPECT_TRUE(shown.saw("Font File JUNK.TDF holds no font!", LIGHTRED));
-    EXPECT_TRUE(shown.saw("not a TheDraw font file", LIGHTRED));
+    EXPECT_TRUE(shown.began("Font File JUNK.TDF holds no font!", LIGHTRED));
+    EXPECT_TRUE(shown.began("not a TheDraw font file", LIGHTRED));
     EXPECT_EQ(fontfile, "CUT.TDF");  // the font read before stays
     EXPECT_EQ(screen_cells(), before);
 }
@@ -281,7 +281,7 @@ TEST_F(font_edges, TheChooserOffersTheUserFontFolder) {
     keys.type("\r");
     run_top();
     ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_TRUE(shown.saw_anywhere("[user fonts] " + cfg + "/katro/"));
+    EXPECT_TRUE(shown.saw("[user fonts] " + cfg + "/katro/"));
     EXPECT_EQ(fontfile, cfg + "/katro/mine.kfn");
     EXPECT_EQ(kfn_bytes(thisfont), kfn_bytes(sample_font()));
 }
@@ -291,13 +291,14 @@ TEST_F(font_edges, AltOWithAnEmptyFontSaysOnceWhichKeyChoosesOne) {
     keys.type("q");  // the key that ends the notice
     keys.type("A");
     run_top();
-    EXPECT_TRUE(shown.saw("No font is chosen: Alt-F chooses one", CYAN));
+    EXPECT_TRUE(shown.began("No font is chosen: Alt-F chooses one", CYAN));
     EXPECT_EQ(font_on, 1);
     EXPECT_EQ(row_text(24), std::string(80, ' '));
     EXPECT_EQ(row_text(2, 1, 3), "   ");
     // Once: typing on says nothing more.
     auto notices = [&] {
-        return std::count_if(shown.rows.begin(), shown.rows.end(),
+        auto rows = shown.rows();
+        return std::count_if(rows.begin(), rows.end(),
                              [](const auto& r) { return r.text.starts_with("No font is chosen"); });
     };
     auto seen = notices();
@@ -314,15 +315,15 @@ TEST_F(font_edges, AFifoAsAFontFileIsRefusedWithoutWaiting) {
     keys.type("  ");
     read_font("pipe.kfn");
     EXPECT_FALSE(read_tdf_font("pipe.tdf", 0));
-    EXPECT_TRUE(shown.saw("Error Reading Font File pipe.kfn!", LIGHTRED));
-    EXPECT_TRUE(shown.saw("Error Reading Font File pipe.tdf!", LIGHTRED));
+    EXPECT_TRUE(shown.began("Error Reading Font File pipe.kfn!", LIGHTRED));
+    EXPECT_TRUE(shown.began("Error Reading Font File pipe.tdf!", LIGHTRED));
     EXPECT_EQ(fontfile, "keep.kfn");
     EXPECT_FALSE(tdf_chosen);
     // Alt-N with the name of the FIFO: neither written nor read, no wait.
     keys.press(key::alt_n);
     keys.type("pipe.kfn\r  ");
     run_top();
-    EXPECT_TRUE(shown.saw("Error Writing Font File!", LIGHTRED));
+    EXPECT_TRUE(shown.began("Error Writing Font File!", LIGHTRED));
     EXPECT_EQ(fontfile, "keep.kfn");
     struct stat st {};
     ASSERT_EQ(::stat("pipe.kfn", &st), 0);
@@ -334,7 +335,7 @@ TEST_F(font_edges, MessagesKeepToTheirRow) {
     keys.type(" ");
     read_font(name);
     std::string shown_row;
-    for (const auto& r : shown.rows)
+    for (const auto& r : shown.rows())
         if (r.text.starts_with("Error Reading")) shown_row = r.text;
     ASSERT_FALSE(shown_row.empty());
     EXPECT_EQ(shown_row.back(), '!');  // the whole message on row 24
@@ -346,8 +347,8 @@ TEST_F(font_edges, MessagesKeepToTheirRow) {
     keys.press(key::alt_n);
     keys.type("no/such/D.KFN\r  ");
     run_top();
-    EXPECT_TRUE(shown.saw("Error Writing Font File!"));
-    for (const auto& r : shown.rows)
+    EXPECT_TRUE(shown.began("Error Writing Font File!"));
+    for (const auto& r : shown.rows())
         if (r.text.starts_with("Error Writing Font File!")) {
             EXPECT_EQ(r.text.find_last_not_of(' '), 23u);
         }

@@ -22,7 +22,7 @@ TEST_F(help, AltZShowsTheKeysOverTheDrawing) {
     go_on();
     auto before = screen_cells();
     size_t b = batch({key::alt_z});
-    auto s = rec.before[b + 1];
+    auto s = frames.cells(b + 1);
     // The picture sits at (10,4)-(70,22); its row r, column c is screen
     // row r + 3, column c + 9.
     auto at = [&](int c, int r, int n) { return text_of(s, c + 9, r + 3, n); };
@@ -56,7 +56,7 @@ TEST_F(help, AltZShowsTheKeysOverTheDrawing) {
     EXPECT_EQ(attr_at(32, 6), DARKGRAY);  // between the entries
     // The status line and rows 23..25 stay visible.
     for (int y : {1, 2, 3, 23, 24, 25}) EXPECT_EQ(text_of(s, 1, y, 80), text_of(before, 1, y, 80)) << y;
-    EXPECT_EQ(rec.shape_before[b + 1], 0);
+    EXPECT_EQ(frames[b + 1].shape, 0);
 }
 
 TEST_F(help, AKeyPutsEverythingBackAndDoesNothingElse) {
@@ -71,7 +71,7 @@ TEST_F(help, AKeyPutsEverythingBackAndDoesNothingElse) {
         SCOPED_TRACE(c.what);
         fresh();
         draw();
-        if (c.mode_key) rec.press(c.mode_key);
+        if (c.mode_key) keys.press(c.mode_key);
         go_on();
         changed = 0;
         auto before = screen_cells();
@@ -105,15 +105,15 @@ TEST_F(help, PgDnListsEveryKeyOfTheCommandTable) {
     for (std::size_t i = 0; i <= pages; ++i) ks.push_back(key::pgdn);
     for (std::size_t i = 0; i < pages; ++i) ks.push_back(key::pgup);
     ks.push_back(key::esc);
-    size_t b = rec.before.size();
-    for (int k : ks) rec.press(k);
+    size_t b = frames.size();
+    for (int k : ks) keys.press(k);
     go_on();
 
     auto trim = [](std::string t) { return t.substr(0, t.find_last_not_of(' ') + 1); };
     std::vector<std::pair<std::string, std::string>> shown;
     for (std::size_t p = 0; p < pages; ++p) {
         SCOPED_TRACE(p);
-        auto s = rec.before[b + 2 + p];  // before the key after the p-th PgDn
+        auto s = frames.cells(b + 2 + p);  // before the key after the p-th PgDn
         EXPECT_EQ(trim(text_of(s, 3, 2, 40)),
                   "KATRO! keys, page " + std::to_string(p + 2) + " of " + std::to_string(pages + 1));
         EXPECT_EQ(cell_of(s, 1, 1, 0), 0xDA);
@@ -131,10 +131,10 @@ TEST_F(help, PgDnListsEveryKeyOfTheCommandTable) {
     }
     EXPECT_EQ(shown, want);
     // PgDn on the last page stays on it.
-    EXPECT_EQ(rec.before[b + 1 + pages + 1], rec.before[b + 1 + pages]);
+    EXPECT_EQ(frames.cells(b + 1 + pages + 1), frames.cells(b + 1 + pages));
     // PgUp from the first list page shows the picture over the drawing again.
-    auto back = rec.before[b + 1 + pages + 1 + pages];
-    EXPECT_EQ(back, rec.before[b + 1]);
+    auto back = frames.cells(b + 1 + pages + 1 + pages);
+    EXPECT_EQ(back, frames.cells(b + 1));
     EXPECT_EQ(text_of(back, 26, 5, 12), "KATRO! v1.08");
     EXPECT_EQ(text_of(back, 1, 2, 13), "Under the bar");
     // Esc leaves: everything as before.
@@ -150,10 +150,10 @@ TEST_F(help, AboutPage) {
     auto before = screen_cells();
     gotoxy(7, 9);
     _setcursortype(2);
-    rec.press('q');
-    size_t b = rec.before.size();
+    keys.press('q');
+    size_t b = frames.size();
     aboutscr();
-    auto s = rec.before[b];
+    auto s = frames.cells(b);
     EXPECT_EQ(cell_of(s, 3, 5, 0), 0xDA);
     EXPECT_EQ(cell_of(s, 78, 20, 0), 0xD9);
     EXPECT_EQ(cell_of(s, 3, 5, 1), GREEN);
@@ -202,7 +202,7 @@ TEST_F(help, KitEndsTheRunWhenAnActionClosesItsWindowsAndRefusesBadMenus) {
     wmenuitem(0, 0, "Close all", 'C', 2, MI_STAYS, closes_both);
     wmenuend(2, MT_PD, 16, 1, 0x1e, 0x1b, 0x5e);
     wmenuend(1, MT_HORZ, 0, 0, 0x1e, 0x1b, 0x5e);
-    rec.press({key::down, 'c'});
+    keys.press({key::down, 'c'});
     EXPECT_EQ(wmenuget(), 2);
     EXPECT_EQ(closes_run, 1);
     EXPECT_EQ(wdepth(), 0);
@@ -212,11 +212,11 @@ TEST_F(help, KitEndsTheRunWhenAnActionClosesItsWindowsAndRefusesBadMenus) {
     wmenubeg(1, 1, 1, 80, BOX_NONE, 0, 0x13);
     wmenuitem(0, 1, "One", 'O', 1, MI_ENDS, nullptr);
     wmenuend(1, MT_HORZ, 0, 0, 0x1e, 0x1b, 0x5e);
-    rec.press('o');
+    keys.press('o');
     EXPECT_EQ(wmenuget(), -1);
     EXPECT_EQ(_werrno, W_INVCOORD);
-    EXPECT_EQ(rec.keys.size(), 1u);
-    rec.keys.clear();
+    EXPECT_EQ(keys.keys.size(), 1u);
+    keys.keys.clear();
 
     // Out of order: an item before any menu, a definition left open.
     EXPECT_EQ(wmenuitem(0, 0, "x", 'x', 1, MI_ENDS, nullptr), 0);

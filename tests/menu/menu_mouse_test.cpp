@@ -16,15 +16,15 @@ bool shows(const std::array<unsigned char, SCR_BYTES>& s, const std::string& tex
 
 TEST_F(menu_mouse, TitlesOpenItemsRunAndElsewhereCloses) {
     go_on();
-    std::size_t from = rec.before.size();
+    std::size_t from = frames.size();
     int mode = insmode;
     // The bar is on row 2: Toggles at column 33, File at 3. Keys from here:
     // 0 Esc, 1-2 Toggles, 3-4 Insert mode, 5-6 File, 7-8 the File frame's
     // corner, 9-10 the canvas.
-    rec.press(key::esc).click(34, 2).click(36, 4).click(4, 2).click(2, 3).click(60, 20);
-    rec.press(key::esc).click(70, 22);  // the bar alone: closed by a click elsewhere
+    keys.press(key::esc).click(34, 2).click(36, 4).click(4, 2).click(2, 3).click(60, 20);
+    keys.press(key::esc).click(70, 22);  // the bar alone: closed by a click elsewhere
     go_on();
-    auto at = [&](std::size_t i) { return rec.before[from + i]; };
+    auto at = [&](std::size_t i) { return frames.cells(from + i); };
     EXPECT_TRUE(shows(at(3), "Insert mode")) << "Toggles opened";
     EXPECT_NE(insmode, mode) << "the item ran";
     EXPECT_TRUE(shows(at(5), "Insert mode")) << "its pull-down stays";
@@ -39,7 +39,7 @@ TEST_F(menu_mouse, TitlesOpenItemsRunAndElsewhereCloses) {
 TEST_F(menu_mouse, AClickOnQuitEndsTheProgram) {
     go_on();
     // File's pull-down: rows 3..8, Quit on row 7.
-    rec.press(key::esc).click(4, 2).click(5, 7);
+    keys.press(key::esc).click(4, 2).click(5, 7);
     EXPECT_EQ(go_on(), 0);
 }
 

@@ -168,7 +168,7 @@ TEST_F(menu, LeftRightHomeEndAlongTheBarAndBetweenPullDowns) {
         SCOPED_TRACE(c.what);
         fresh();
         auto before = screen_cells();
-        for (int k : c.keys) rec.press(k);
+        for (int k : c.keys) keys.press(k);
         go_on();
         auto s = screen_cells();
         expect_bar(s, c.sel_title);
@@ -205,7 +205,7 @@ TEST_F(menu, PullDownsRememberTheirItemWithinOneRunOnly) {
     for (const remember_case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
-        for (int k : c.keys) rec.press(k);
+        for (int k : c.keys) keys.press(k);
         go_on();
         for (int y = 4; y <= 13; ++y) {
             if (y == c.selected_row)
@@ -221,33 +221,33 @@ TEST_F(menu, HelpAndAboutFromTheHelpPullDownLeaveTheBarActive) {
     go_on();
     auto before = screen_cells();
     size_t b = batch({key::esc, 'h', 'n', 'x', key::esc});
-    auto help = rec.before[b + 3];
+    auto help = frames.cells(b + 3);
     EXPECT_EQ(text_of(help, 26, 5, 12), "KATRO! v1.08");
-    EXPECT_EQ(rec.shape_before[b + 3], 0);
-    auto bar = rec.before[b + 4];
+    EXPECT_EQ(frames[b + 3].shape, 0);
+    auto bar = frames.cells(b + 4);
     expect_bar(bar, 5);
     for (int y = 3; y <= 25; ++y) EXPECT_EQ(text_of(bar, 1, y, 80), text_of(before, 1, y, 80)) << y;
-    EXPECT_EQ(rec.shape_before[b + 4], 0);
+    EXPECT_EQ(frames[b + 4].shape, 0);
     EXPECT_EQ(screen_cells(), before);
     EXPECT_EQ(cursor_shape(), 1);
 
     b = batch({key::esc, 'H', 'Y', key::F1, key::esc});
-    auto about = rec.before[b + 3];
+    auto about = frames.cells(b + 3);
     EXPECT_EQ(cell_of(about, 3, 5, 0), 0xDA);
     EXPECT_EQ(text_of(about, 3 + 30, 16, 16), "K A T R O  v1.08");
-    expect_bar(rec.before[b + 4], 5);
+    expect_bar(frames.cells(b + 4), 5);
     EXPECT_EQ(screen_cells(), before);
 }
 
 TEST_F(menu, InsertModeToggleKeepsTheTogglesPullDownOpen) {
     fresh();
     size_t b = batch({key::esc, 't', 'i', 'I', key::esc, key::esc});
-    auto once = rec.before[b + 3];
+    auto once = frames.cells(b + 3);
     EXPECT_EQ(text_of(once, 20, 1, 6), "Insert");
     EXPECT_EQ(cell_of(once, 20, 1, 1), LIGHTGREEN);
     EXPECT_EQ(cell_of(once, 31, 3, 0), 0xDA);
     EXPECT_EQ(cell_of(once, 32, 4, 1), SEL);
-    auto twice = rec.before[b + 4];
+    auto twice = frames.cells(b + 4);
     EXPECT_EQ(text_of(twice, 20, 1, 6), "      ");
     EXPECT_EQ(cell_of(twice, 31, 3, 0), 0xDA);
     EXPECT_EQ(insmode, 1);
@@ -281,11 +281,11 @@ TEST_F(menu, ClearScreenAsksAndClearsTheCanvasOnly) {
         go_on();
         int was_changed = changed;
         auto before = screen_cells();
-        size_t b = rec.before.size();
-        for (int k : c.keys) rec.press(k);
-        rec.press(c.answer);
+        size_t b = frames.size();
+        for (int k : c.keys) keys.press(k);
+        keys.press(c.answer);
         go_on();
-        auto asking = rec.before[b + c.keys.size()];
+        auto asking = frames.cells(b + c.keys.size());
         EXPECT_EQ(text_of(asking, 1, 24, 20), "Clear Screen? [y/N] ");
         EXPECT_EQ(cell_of(asking, 1, 24, 1), LIGHTRED);
         EXPECT_EQ(text_of(asking, 1, 25, 80), std::string(80, ' '));
@@ -310,7 +310,7 @@ TEST_F(menu, ClearScreenAsksAndClearsTheCanvasOnly) {
 
 TEST_F(menu, InsertAndDeleteLineFromTheMenu) {
     draw();
-    rec.press({key::up, key::up, key::up});  // (5,3), on "second row"
+    keys.press({key::up, key::up, key::up});  // (5,3), on "second row"
     go_on();
     batch({key::esc, 'e', 'i'});
     EXPECT_EQ(row_text(3), std::string(80, ' '));
@@ -343,10 +343,10 @@ TEST_F(menu, ItemsOfOtherCommandsCloseTheMenuAndLeaveTheDrawing) {
         fresh();
         draw();
         go_on();
-        rec.press(key::esc);
-        for (int k : keys_in) rec.press(k);
+        keys.press(key::esc);
+        for (int k : keys_in) keys.press(k);
         EXPECT_EQ(go_on(), -1);
-        auto under = rec.under_before.back();
+        auto under = frames.back().under;
         EXPECT_EQ(text_of(under, 1, 2, 13), "Under the bar");
         EXPECT_EQ(text_of(under, 1, 3, 10), "second row");
     }
@@ -379,7 +379,7 @@ TEST_F(menu, QuitWritesAChangedDrawingToTheEmergencyCopyFirst) {
 }
 
 TEST_F(menu, QuitWithoutChangesWritesNothing) {
-    rec.press({key::down, key::right, key::left, key::ins});
+    keys.press({key::down, key::right, key::left, key::ins});
     int status = -1;
     batch({key::esc, 'f', 'q'}, &status);
     EXPECT_EQ(status, 0);
@@ -389,8 +389,8 @@ TEST_F(menu, QuitWithoutChangesWritesNothing) {
     // Nor right after a save.
     fresh();
     draw();
-    rec.press(key::alt_s);
-    rec.type("ypic.txt\ri");
+    keys.press(key::alt_s);
+    keys.type("ypic.txt\ri");
     go_on();
     ASSERT_EQ(changed, 0);
     batch({key::esc, 'f', 'q'}, &status);
@@ -425,7 +425,7 @@ TEST_F(menu, QuitStaysWhenTheEmergencyCopyCannotBeWritten) {
     int status = 0;
     size_t b = batch({key::esc, 'f', 'q', 'x'}, &status);
     EXPECT_EQ(status, -1);
-    EXPECT_EQ(text_of(rec.before[b + 3], 1, 24, 18), "Error Saving File!");
+    EXPECT_EQ(text_of(frames.cells(b + 3), 1, 24, 18), "Error Saving File!");
     EXPECT_EQ(screen_cells(), before);
     EXPECT_EQ(exit_note(), "");
 }
@@ -460,7 +460,7 @@ TEST_F(menu, HangUpInsideTheMenuHelpAboutAndSaverSavesTheDrawingOnly) {
             go_on();
         } catch (const script_end&) {
         }
-        set_console_backend(&rec);
+        set_console_backend(&keys);
         ASSERT_EQ(h.saved, "katro.save");
         std::string bytes = temp_dir::read("katro.save");
         EXPECT_NE(bytes.find("Under the bar"), std::string::npos);

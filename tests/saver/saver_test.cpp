@@ -6,6 +6,7 @@
 
 #include "saver/saver.h"
 #include "support/editor_fixture.h"
+#include "support/shown_screens.h"
 
 namespace {
 
@@ -34,13 +35,13 @@ struct saver : editor_test {
         changed = 0;
     }
     // Where the message stands on the screen: (x, y, colour), or x = 0.
-    static std::array<int, 3> message_place() {
+    static std::array<int, 3> message_place(const screen& s = screen_cells()) {
         for (int y = 1; y <= 25; ++y) {
-            std::string row = screen_row_text(y);
+            std::string row = text_of(s, 1, y, SCR_W);
             size_t at = row.find(MESSAGE);
             if (at != std::string::npos) {
                 int x = static_cast<int>(at) + 1;
-                return {x, y, cell_attr(x, y)};
+                return {x, y, cell_of(s, x, y, 1)};
             }
         }
         return {0, 0, 0};
@@ -96,9 +97,11 @@ TEST_F(saver, TheMessageMovesOnceASecondUntilAKey) {
     // Record where the message stands at each second-long wait; press a key
     // during the tenth.
     std::vector<std::array<int, 3>> places;
-    keys.on_present = [&] {
-        if (keys.delays.size() < 41 || !keys.keys.empty()) return;
-        places.push_back(message_place());
+    shown_screens shown;
+    shown.watch(keys);
+    shown.then = [&](const shown_frame& f) {
+        if (f.delays < 41 || f.keys_left != 0) return;
+        places.push_back(message_place(f.cells));
         if (places.size() == 10) keys.press('z');
     };
     screen_saver(1);
