@@ -228,39 +228,41 @@ TEST_F(block, TheMenuWaitsForAChoice) {
 }
 
 TEST_F(block, MoveLeavesWhiteOnBlackBehindAndEscPutsTheCanvasBack) {
-    draw_pattern();
-    screen moved = start;
-    blank(moved, 10, 4, 14, 8);
-    paste(moved, start, 10, 4, 14, 8, 12, 4);
-
-    // While moving: two columns right of its place.
-    mark(10, 4, 14, 8);
-    keys.press('m');
-    repeat(key::right, 2);
-    run_top();
-    EXPECT_EQ(canvas_diff(moved), "");
-    EXPECT_EQ(cell_char(10, 4), ' ');
-    EXPECT_EQ(cell_attr(11, 8), WHITE);
-
-    // Further, then ESC: exactly the canvas as before, the old place too.
-    restart();
-    draw_pattern();
-    mark(10, 4, 14, 8);
-    keys.press('m');
-    repeat(key::right, 2);
-    keys.press({key::down, key::pgdn, key::esc});
-    run_top();
-    EXPECT_EQ(canvas_diff(start), "");
-
-    // Enter keeps the block where it is drawn; other keys do nothing.
-    mark(10, 4, 14, 8);
-    keys.press('M');
-    repeat(key::right, 2);
-    keys.press({key::F1, 'x', ' ', 's', key::enter});
-    run_top();
-    EXPECT_EQ(canvas_diff(moved), "");
-    EXPECT_EQ(changed, 1);
-    EXPECT_EQ(cursor_shape(), 1);
+    struct move_case {
+        const char* what;
+        std::vector<int> press;  // after marking (10,4)-(14,8)
+        bool moved;              // the block two columns right, or the canvas as before
+        int changed, shape;      // -1: not checked
+    };
+    const move_case cases[] = {
+        {"while moving: two columns right of its place", {'m', key::right, key::right}, true, -1, -1},
+        {"further, then ESC: the canvas as before, the old place too",
+         {'m', key::right, key::right, key::down, key::pgdn, key::esc}, false, -1, -1},
+        {"Enter keeps the block where it is drawn; other keys do nothing",
+         {'M', key::right, key::right, key::F1, 'x', ' ', 's', key::enter}, true, 1, 1},
+    };
+    for (const move_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        draw_pattern();
+        screen moved = start;
+        blank(moved, 10, 4, 14, 8);
+        paste(moved, start, 10, 4, 14, 8, 12, 4);
+        mark(10, 4, 14, 8);
+        for (int k : c.press) keys.press(k);
+        run_top();
+        EXPECT_EQ(canvas_diff(c.moved ? moved : start), "");
+        if (c.moved) {
+            EXPECT_EQ(cell_char(10, 4), ' ');
+            EXPECT_EQ(cell_attr(11, 8), WHITE);
+        }
+        if (c.changed >= 0) {
+            EXPECT_EQ(changed, c.changed);
+        }
+        if (c.shape >= 0) {
+            EXPECT_EQ(cursor_shape(), c.shape);
+        }
+    }
 }
 
 TEST_F(block, BlockMovesStopAtTheCanvasEdges) {

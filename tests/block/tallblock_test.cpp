@@ -75,24 +75,8 @@ struct tall_block : editor_test {
     }
 };
 
-TEST_F(tall_block, MarkingScrollsTheViewAndMoveCarriesABlockTallerThanTheScreen) {
-    mark_tall();
-    keys.press('m');
-    repeat(key::right, 10);
-    repeat(key::down, 5);
-    run_top();
-    // Left there (the keys ran out): the drawing is as it was.
-    EXPECT_EQ(vtop(), 0);
-    EXPECT_EQ(drawing_diff(pattern()), "");
-
-    restart();
-    SetUp();
-    mark_tall();
-    keys.press('m');
-    repeat(key::right, 10);
-    repeat(key::down, 5);
-    keys.press(key::enter);
-    run_top();
+// The pattern with the 40-row block of mark_tall() moved by (dx, dy).
+grid moved_block(int dx, int dy) {
     grid want = pattern();
     for (int r = 0; r <= 39; ++r)
         for (int x = 3; x <= 7; ++x) {
@@ -101,27 +85,58 @@ TEST_F(tall_block, MarkingScrollsTheViewAndMoveCarriesABlockTallerThanTheScreen)
         }
     for (int r = 0; r <= 39; ++r)
         for (int x = 3; x <= 7; ++x) {
-            want.ch(x + 10, r + 5) = pattern_char(x, r);
-            want.attr(x + 10, r + 5) = pattern_attr(x, r);
+            want.ch(x + dx, r + dy) = pattern_char(x, r);
+            want.attr(x + dx, r + dy) = pattern_attr(x, r);
         }
-    EXPECT_EQ(drawing_diff(want), "");
-    EXPECT_EQ(vtop(), 44 - 23);
-    EXPECT_EQ(changed, 1);
-    // The screen shows the view.
-    EXPECT_EQ(cell_char(13, 25), pattern_char(3, 39));
+    return want;
 }
 
-TEST_F(tall_block, EscPutsTheDrawingBackAndCopyStampsAcrossTheView) {
+TEST_F(tall_block, MarkingScrollsTheViewAndMoveCarriesABlockTallerThanTheScreen) {
+    struct move_case {
+        const char* what;
+        std::vector<int> press;  // after mark_tall() and M
+        bool moved;              // the block 10 right and 5 down, or the drawing as it was
+        int vtop, changed;       // changed -1: not checked
+    };
+    std::vector<int> right10_down5(10, key::right);
+    right10_down5.insert(right10_down5.end(), 5, key::down);
+    std::vector<int> enter = right10_down5;
+    enter.push_back(key::enter);
+    std::vector<int> esc(30, key::down);
+    esc.push_back(key::esc);
+    const move_case cases[] = {
+        {"left there (the keys ran out): the drawing as it was", right10_down5, false, 0, -1},
+        {"Enter: the block moved, the view on its last row", enter, true, 44 - 23, 1},
+        {"ESC puts the drawing back, the view as it was", esc, false, 16, 0},
+    };
+    for (const move_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        SetUp();
+        mark_tall();
+        keys.press('m');
+        for (int k : c.press) keys.press(k);
+        run_top();
+        EXPECT_EQ(drawing_diff(c.moved ? moved_block(10, 5) : pattern()), "");
+        EXPECT_EQ(vtop(), c.vtop);
+        if (c.changed >= 0) {
+            EXPECT_EQ(changed, c.changed);
+        }
+        // The screen shows the view.
+        if (c.moved) {
+            EXPECT_EQ(cell_char(13, 25), pattern_char(3, 39));
+        }
+    }
+}
+
+TEST_F(tall_block, CopyStampsAcrossTheView) {
+    // After a move left with ESC (the view at row 16), back to the top; then
+    // a copy: one stamp 50 rows down, then Enter 40 columns right of it.
     mark_tall();
     keys.press('m');
     repeat(key::down, 30);
     keys.press(key::esc);
     run_top();
-    EXPECT_EQ(drawing_diff(pattern()), "");
-    EXPECT_EQ(changed, 0);
-
-    // The view as it was; then a copy: one stamp 50 rows down, then Enter
-    // 40 columns right of it.
     EXPECT_EQ(vtop(), 16);
     keys.press({key::ctrl_home, key::home});
     mark_tall();
