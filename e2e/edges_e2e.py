@@ -22,22 +22,19 @@ try:
     s.text("ok")
     s.wait_for("ok")
     # Alt-L and Alt-W with the same FIFO: the message, then the screen back.
-    s.keys("M-l")
-    s.wait_for("Filename:")
-    s.text("pipe.msg")
-    s.keys("Enter")
-    s.wait_for("Error Opening File pipe.msg!", timeout=3)
-    s.keys("Space")
-    s.settle()
-    check(s.rows()[1].startswith("ok"), "the drawing is back after Alt-L", s)
-    s.keys("M-w")
-    s.wait_for("WWIV Menu Filename:")
-    s.text("pipe.msg")
-    s.keys("Enter")
-    s.wait_for("Error Opening File!", timeout=3)
-    s.keys("Space")
-    s.settle()
-    check(s.rows()[1].startswith("ok"), "the drawing is back after Alt-W", s)
+    loads = [  # (command, its key, its prompt, its message)
+        ("Alt-L", "M-l", "Filename:", "Error Opening File pipe.msg!"),
+        ("Alt-W", "M-w", "WWIV Menu Filename:", "Error Opening File!"),
+    ]
+    for what, key, prompt, message in loads:
+        s.keys(key)
+        s.wait_for(prompt)
+        s.text("pipe.msg")
+        s.keys("Enter")
+        s.wait_for(message, timeout=3)
+        s.keys("Space")
+        s.settle()
+        check(s.rows()[1].startswith("ok"), "the drawing is back after " + what, s)
     s.quit(changed=True)
 finally:
     s.close()
@@ -87,19 +84,44 @@ try:
 finally:
     s.close()
 
-# ---- a hang-up: one line on standard error names the file
-d = prepare("hangup")
-s = Session(katro, d)
-try:
-    s.wait_for("Set 1 :")
-    s.text("lost")
-    s.wait_for("lost")
+def hang_up(s):
     os.kill(s.katro_pid(), signal.SIGHUP)
     check(s.wait_exit() == 128 + signal.SIGHUP, "status 129", s)
-    s.wait_for("katro: the unsaved drawing was written to katro.save")
-    check(os.path.exists(os.path.join(d, "katro.save")), "katro.save written", s)
-finally:
-    s.close()
+
+def remove_folder(d):
+    for n in os.listdir(d):
+        os.remove(os.path.join(d, n))
+    os.rmdir(d)
+    os.mkdir(d)  # a new folder of that name, for the session's exit status; katro's stays gone
+
+# ---- a hang-up: one line on standard error names the file. With the
+# current folder gone the user's folder takes the drawing, and the line after
+# the terminal is given back says where.
+data = os.path.join(work, "data-home")
+hangups = [  # (folder, text typed, environment, done to the folder first, what the line says, the copy's path)
+    ("hangup", "lost", None, None, "katro: the unsaved drawing was written to katro.save",
+     lambda d: os.path.join(d, "katro.save")),
+    ("hangup-gone", "rescued", {"XDG_DATA_HOME": data}, remove_folder, os.path.join(data, "katro", "katro.save"),
+     lambda d: os.path.join(data, "katro", "katro.save")),
+]
+for name, typed, env, before, says, path in hangups:
+    d = prepare(name)
+    s = Session(katro, d, env=env)
+    try:
+        s.wait_for("Set 1 :")
+        s.text(typed)
+        s.wait_for(typed)
+        if before:
+            before(d)
+        hang_up(s)
+        s.wait_for("katro: the unsaved drawing was written to")
+        check(says in s.capture().replace("\n", ""), name + ": the line says " + says, s)
+        check(typed.encode() in open(path(d), "rb").read(), name + ": the drawing is in " + path(d), s)
+        if before:
+            check(os.listdir(d) == [] or all(n.startswith(".katro-") for n in os.listdir(d)),
+                  "nothing in the new folder", s)
+    finally:
+        s.close()
 
 # ---- a file name with an escape sequence: both ways out print the same
 # line, the control byte replaced (the pane is not cleared by it)
@@ -122,8 +144,7 @@ for way in ("quit", "hangup"):
             s.keys("q")
             check(s.wait_exit() == 0, "quit status 0", s)
         else:
-            os.kill(s.katro_pid(), signal.SIGHUP)
-            check(s.wait_exit() == 128 + signal.SIGHUP, "status 129", s)
+            hang_up(s)
         want = "katro: the unsaved drawing was written to a?[2Jb.msg.save"
         s.wait_for(want)
         check(os.path.exists(os.path.join(d, name + ".save")), "the emergency copy is written", s)
@@ -131,29 +152,6 @@ for way in ("quit", "hangup"):
     finally:
         s.close()
 check(lines[0] == lines[1], "the same line both ways: %r" % lines)
-
-# ---- a hang-up with the current folder gone: the user's folder takes the
-# drawing, and the line after the terminal is given back says where
-d = prepare("hangup-gone")
-data = os.path.join(work, "data-home")
-s = Session(katro, d, env={"XDG_DATA_HOME": data})
-try:
-    s.wait_for("Set 1 :")
-    s.text("rescued")
-    s.wait_for("rescued")
-    for n in os.listdir(d):
-        os.remove(os.path.join(d, n))
-    os.rmdir(d)
-    os.mkdir(d)  # a new folder of that name, for the session's exit status; katro's stays gone
-    os.kill(s.katro_pid(), signal.SIGHUP)
-    check(s.wait_exit() == 128 + signal.SIGHUP, "status 129", s)
-    where = os.path.join(data, "katro", "katro.save")
-    s.wait_for("katro: the unsaved drawing was written to")
-    check(where in s.capture().replace("\n", ""), "the line names " + where, s)
-    check(b"rescued" in open(where, "rb").read(), "the drawing is in " + where, s)
-    check(os.listdir(d) == [] or all(n.startswith(".katro-") for n in os.listdir(d)), "nothing in the new folder", s)
-finally:
-    s.close()
 
 # ---- the too-small screen names its key; Q ends katro, a changed drawing
 # going to the emergency copy first
