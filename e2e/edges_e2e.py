@@ -165,6 +165,11 @@ for changed in (True, False):
             s.wait_for("tiny")
         s.tmux("resize-window", "-t", "k", "-x", "60", "-y", "20")
         s.wait_for("press Q to quit")
+        # Every line whole in the 60 columns there are.
+        check(s.rows()[:4] == ["katro needs a terminal of at least 80x25.",
+                               "This one is 60x20: please make it larger,",
+                               "or press Q to quit (a changed drawing",
+                               "goes to its emergency copy)."], "the message fits", s)
         s.keys("x")  # any other key is thrown away
         s.settle()
         s.keys("q")

@@ -305,11 +305,12 @@ void term_backend::check_size() {
     bool small = cols_ < SCR_W || rows_ < SCR_H;
     if (small && !small_ && xterm_ && active) write_out(modes_off_bytes());  // no reports while waiting
     if (small) {
+        // Lines of at most 41 columns, so that a narrow terminal shows them whole.
         char msg[256];
         std::snprintf(msg, sizeof msg,
                       "\x1b[0m\x1b[H\x1b[2J\x1b[?25l"
                       "katro needs a terminal of at least %dx%d.\r\nThis one is %dx%d: please make it larger,\r\n"
-                      "or press Q to quit (a changed drawing goes to its emergency copy).",
+                      "or press Q to quit (a changed drawing\r\ngoes to its emergency copy).",
                       SCR_W, SCR_H, cols_, rows_);
         write_out(msg);
         renderer_.forget();
