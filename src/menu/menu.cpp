@@ -83,7 +83,7 @@ const std::array<pull_down, MENU_TITLES>& menu_tree() {
            {4, 0, "Block edit", 'B', 25, MI_ENDS, "block", true},
            {5, 0, "Insert line", 'I', 26, MI_ENDS, "insert-row", true, true},
            {6, 0, "Delete line", 'D', 27, MI_ENDS, "delete-row", true},
-           {7, 0, "drawing Height", 'H', 28, MI_ENDS, "height", true},
+           {7, 0, "set Height", 'H', 28, MI_ENDS, "height", true},
            {8, 0, "Undo", 'U', 29, MI_ENDS, "undo", true},
            {9, 0, "Redo", 'R', 39, MI_ENDS, "redo", true}}},
          10},

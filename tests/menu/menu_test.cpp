@@ -124,6 +124,18 @@ TEST_F(menu, ItemTextsAndMarkedLetters) {
     EXPECT_EQ(text_of(s, 65, 5, 13), "       About ");
     for (int x = 65; x <= 77; ++x) EXPECT_EQ(cell_of(s, x, 5, 1), TEXT) << x;
 
+    // Every Editing item whole inside the bar's width, its letter marked.
+    fresh();
+    batch({key::esc, 'e'});
+    s = screen_cells();
+    const char* editing[] = {"Clear screen", "chAnge color", "Grab color",  "gLobal color", "Block edit",
+                             "Insert line",  "Delete line",  "set Height", "Undo",         "Redo"};
+    for (int i = 0; i < 10; ++i) {
+        std::string want = std::string(" ") + editing[i] + " ";
+        EXPECT_EQ(text_of(s, 16, 4 + i, static_cast<int>(want.size())), want) << editing[i];
+    }
+    EXPECT_EQ(cell_of(s, 21, 11, 1), HOT);  // the H of Height
+
     // The Misc pull-down holds exactly two items.
     fresh();
     batch({key::esc, 'm'});
