@@ -57,14 +57,27 @@ struct shown_screens {
     // Called once each frame is recorded, for a test that acts at a moment
     // (presses a key, removes a file).
     std::function<void(const shown_frame&)> then;
+    scripted_backend* watched = nullptr;  // the back end whose hook calls this recorder
+
+    shown_screens() = default;
+    shown_screens(const shown_screens&) = delete;
+    shown_screens& operator=(const shown_screens&) = delete;
+    // The back end stops calling a recorder that is gone.
+    ~shown_screens() {
+        if (!watched) return;
+        watched->on_present = nullptr;
+        watched->on_read = nullptr;
+    }
 
     // A frame at every present: each wait for a key and each delay.
     void watch(scripted_backend& k) {
+        watched = &k;
         k.on_present = [this, &k] { record(k); };
     }
     // A frame as each key is read, the read that ends the script included:
     // frames[i] is the screen before the i-th key read.
     void watch_keys(scripted_backend& k) {
+        watched = &k;
         k.on_read = [this, &k] { record(k); };
     }
     void record(const scripted_backend& k) {
