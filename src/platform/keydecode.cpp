@@ -346,12 +346,14 @@ step parse_seq(std::string_view b, bool at_end, int extra) {
 }
 
 // How a UTF-8 character is taken: as itself, swallowed (it followed an Esc),
-// or with meta8 (U+0080 + a letter, digit or '=' is Alt of that key).
+// or with meta8 (U+0080 + a letter, digit, '=' or Backspace is Alt of that key).
 enum class utf8_as { itself, swallowed, meta };
 
-// Alt + an ASCII letter, digit or '=', or -1 for any other byte.
+// Alt + an ASCII letter, digit or '=', Alt-Backspace for DEL and BS (the
+// undo key), or -1 for any other byte.
 int meta_key(int c) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '=';
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '=' ||
+              c == 127 || c == 8;
     return ok ? alt_key(c) : -1;
 }
 

@@ -208,6 +208,8 @@ TEST(mouse_decode, meta8_in_utf8_decodes_the_character_first) {
         {"U+00E1 is Alt-a, U+00C1 too", "\xc3\xa1\xc3\x81", {key::alt_a, key::alt_a}},
         {"digits and =", "\xc2\xb1\xc2\xb9\xc2\xbd", {key::alt_digit(1), key::alt_digit(9), key::alt_eq}},
         {"U+00B0 is Alt-0", "\xc2\xb0", {KEY_EXT + 0x81}},
+        {"U+00FF (DEL + 128) and U+0088 (BS + 128) are Alt-Backspace", "\xc3\xbf\xc2\x88",
+         {key::alt_backspace, key::alt_backspace}},
         {"punctuation + 128 is the character itself", "\xc2\xa2", {0x9B}},
         {"characters past U+00FF are themselves", "\xe2\x96\x91\xe2\x96\x88", {0xB0, 0xDB}},
         {"a lead byte is never a key", "\xc3" "a", {'a'}},
