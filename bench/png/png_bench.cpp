@@ -170,10 +170,10 @@ int main(int argc, char** argv) {
         std::ofstream(in, std::ios::binary) << make_piece(space);
         std::vector<std::string> al = {"ansilove", "-q", "-S", "-o", (dir / "ansilove.png").string(), in};
         std::vector<std::function<void()>> fs = {[&] {
-            std::vector<unsigned char> bytes;
-            std::string error, png;
+            std::string bytes, error, png;
             read_whole_file(in, bytes, error);
-            ansifmt::picture p = ansifmt::read_ansi(bytes);
+            ansifmt::picture p =
+                ansifmt::read_ansi({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
             png_picture(p.cells, p.rows, p.record && ansifmt::ice_colors(*p.record), png, error);
             std::ofstream((dir / "inproc.png").string(), std::ios::binary) << png;
         }};

@@ -389,6 +389,10 @@ bool read_file(const std::string& name, std::string& out, std::size_t max, bool&
     too_long = false;
     unique_file f = open_regular(name);
     if (!f) return false;
+    // Room for the whole file at once, so the text is not copied as it grows.
+    struct stat st {};
+    if (::fstat(fileno(f.get()), &st) == 0 && st.st_size > 0)
+        out.reserve(std::min(static_cast<std::size_t>(st.st_size), max));
     return read_all(fileno(f.get()), out, max, too_long);
 }
 

@@ -103,9 +103,10 @@ heart_grid read_heart_grid(std::span<const unsigned char> bytes, const heartfmt:
 }
 
 int convert_files(const std::string& in, const std::string& out) {
-    std::vector<unsigned char> bytes;
+    std::string text_in;
     std::string error;
-    if (!read_whole_file(in, bytes, error)) return fail(in, error);
+    if (!read_whole_file(in, text_in, error)) return fail(in, error);
+    const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(text_in.data()), text_in.size());
 
     std::string ext = extension(out);
     bool ansi_in = is_ansi_name(in);
@@ -135,6 +136,7 @@ int convert_files(const std::string& in, const std::string& out) {
         rows = g.rows;
         rows_in_text = g.rows_in_text;
     }
+    text_in = std::string();  // the file's bytes are not needed past here
     // Every row is converted, or nothing is written.
     if (rows_in_text > rows)
         return fail(in, "reaches row " + std::to_string(rows_in_text) + "; katro --convert converts at most " +

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 
 #include "editor/ice.h"
 #include "editor/drawing.h"
@@ -43,10 +44,8 @@ bool is_ansi_name(const std::string& name) {
     return ext == ".ans";
 }
 
-bool read_whole_file(const std::string& name, std::vector<unsigned char>& bytes, std::string& error) {
-    bytes.clear();
+bool read_whole_file(const std::string& name, std::string& text, std::string& error) {
     // Opened without waiting: a FIFO would block the open itself.
-    std::string text;
     bool too_long = false;
     if (!read_file(name, text, static_cast<std::size_t>(FILE_MAX), too_long)) {
         error = errno == EINVAL ? "not an ordinary file" : std::strerror(errno);
@@ -56,33 +55,31 @@ bool read_whole_file(const std::string& name, std::vector<unsigned char>& bytes,
         error = "file too large";
         return false;
     }
-    bytes.assign(text.begin(), text.end());
     return true;
 }
 
 int loadansifile2(const std::string& name) {
-    std::vector<unsigned char> bytes;
+    std::string text;
     std::string error;
-    if (!read_whole_file(name, bytes, error)) {
+    if (!read_whole_file(name, text, error)) {
         open_failed(open_error(name));
         return 1;
     }
-    ansifmt::picture pic = ansifmt::read_ansi(bytes);
-    bytes = std::vector<unsigned char>();
-    const int rows = std::clamp(pic.rows, DRAW_MIN, DRAW_MAX);
-    std::vector<drow_t> drawing(static_cast<std::size_t>(rows));
-    for (std::size_t r = 0; r < drawing.size(); ++r) {
-        drow_t& row = drawing[r];
-        for (std::size_t i = 0; i < row.size(); i += 2) {
-            row[i] = ansifmt::BLANK_CHAR;
-            row[i + 1] = ansifmt::BLANK_ATTR;
+    // The reader writes straight into the drawing's rows: the cells are held
+    // once, beside the file's bytes.
+    static_assert(std::is_same_v<drow_t, ansifmt::row_cells>);
+    std::vector<drow_t> drawing;
+    ansifmt::picture pic = ansifmt::read_ansi_rows(
+        {reinterpret_cast<const unsigned char*>(text.data()), text.size()}, drawing, DRAW_MAX);
+    text = std::string();
+    if (drawing.size() < static_cast<std::size_t>(DRAW_MIN)) {
+        drow_t blank;
+        for (std::size_t i = 0; i < blank.size(); i += 2) {
+            blank[i] = ansifmt::BLANK_CHAR;
+            blank[i + 1] = ansifmt::BLANK_ATTR;
         }
-        const std::size_t at = r * row.size();
-        if (at < pic.cells.size())
-            std::copy_n(pic.cells.begin() + static_cast<std::ptrdiff_t>(at), std::min(row.size(), pic.cells.size() - at),
-                        row.begin());
+        drawing.resize(DRAW_MIN, blank);
     }
-    pic.cells = std::vector<unsigned char>();
     textattr(ansifmt::BLANK_ATTR);
     clrscr();
     load_drawing(std::move(drawing), pic.rows_in_text);

@@ -14,7 +14,7 @@
 bool is_ansi_name(const std::string& name);
 
 // The bytes of a whole ordinary file. False with the reason in `error`.
-bool read_whole_file(const std::string& name, std::vector<unsigned char>& bytes, std::string& error);
+bool read_whole_file(const std::string& name, std::string& bytes, std::string& error);
 
 // Clears the screen and makes an ANSI file the drawing (as many rows as the
 // piece has, at least DRAW_MIN; a piece longer than DRAW_MAX is cut there

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 
 namespace ansifmt {
 
@@ -16,52 +15,19 @@ constexpr long PARAM_MAX = 1000000;  // a number in a sequence saturates here
 constexpr int COLUMN_MAX = 1000;     // a cursor beyond column 80 writes nothing
 constexpr long ROW_FAR = 1000000000; // rows are followed this far down
 
-// The rows written so far, kept only where something was written, so that a
-// cursor sent far down costs nothing until text lands there.
-class grid {
-public:
-    using row_cells = std::array<unsigned char, COLS * 2>;
-    row_cells& row(int r) {
-        if (r == cached_ && cache_) return *cache_;
-        auto [it, fresh] = rows_.try_emplace(r);
-        if (fresh)
-            for (int k = 0; k < COLS; ++k) {
-                it->second[2 * k] = BLANK_CHAR;
-                it->second[2 * k + 1] = BLANK_ATTR;
-            }
-        cached_ = r;
-        cache_ = &it->second;
-        return *cache_;
+// Where a reading writes its cells: nowhere (the rows are only counted),
+// one flat run of rows, or rows of their own. Rows at or past `rows` are
+// not written.
+struct dest {
+    std::vector<unsigned char>* flat = nullptr;
+    std::vector<row_cells>* split = nullptr;
+    long rows = 0;
+    unsigned char* row(long r) const {
+        if (r < 0 || r >= rows) return nullptr;
+        if (flat) return flat->data() + static_cast<std::size_t>(r) * COLS * 2;
+        if (split) return (*split)[static_cast<std::size_t>(r)].data();
+        return nullptr;
     }
-    void clear() {
-        rows_.clear();
-        cache_ = nullptr;
-        last_ = -1;
-    }
-    void put(int r, int c, unsigned char ch, unsigned char attr) {
-        last_ = std::max(last_, r);
-        if (c >= COLS) return;
-        row_cells& cells = row(r);
-        cells[2 * c] = ch;
-        cells[2 * c + 1] = attr;
-    }
-    int rows() const { return last_ + 1; }
-    std::vector<unsigned char> dense() const {
-        std::vector<unsigned char> out(static_cast<std::size_t>(rows()) * COLS * 2);
-        for (std::size_t i = 0; i < out.size(); i += 2) {
-            out[i] = BLANK_CHAR;
-            out[i + 1] = BLANK_ATTR;
-        }
-        for (const auto& [r, cells] : rows_)
-            if (r < rows()) std::copy(cells.begin(), cells.end(), out.begin() + static_cast<long>(r) * COLS * 2);
-        return out;
-    }
-
-private:
-    std::unordered_map<int, row_cells> rows_;
-    int cached_ = -1;
-    row_cells* cache_ = nullptr;
-    int last_ = -1;
 };
 
 struct pen {
@@ -132,18 +98,18 @@ std::size_t parse_sequence(std::span<const unsigned char> b, std::size_t at, seq
     return 0;
 }
 
-}  // namespace
+// What one reading of the text found.
+struct scan_result {
+    int last = -1;              // the lowest row written since the last clear, among those kept
+    long reached = 0;           // the rows the text reaches since the last clear
+    std::size_t clear_end = 0;  // where the last ESC[2J ends (0: none)
+};
 
-picture read_ansi(std::span<const unsigned char> bytes, int rows_max) {
-    rows_max = std::clamp(rows_max, 0, ROWS_HELD_MAX);
-    picture pic;
-    std::size_t end = bytes.size();
-    pic.record = read_sauce(bytes, end);
-    auto text = bytes.first(end);
-
-    grid g;
+// Reads the text once, writing to `to` only from `write_from` on: what a
+// clear before there wipes need not be written.
+scan_result scan(std::span<const unsigned char> text, int rows_max, const dest& to, std::size_t write_from) {
+    scan_result res;
     pen p;
-    long reached = 0;
     // Rows are followed past the ones kept (up to ROW_FAR), so that the rows
     // the text reaches can be told.
     long row = 0, saved_row = 0;
@@ -194,20 +160,19 @@ picture read_ansi(std::span<const unsigned char> bytes, int rows_max) {
                 break;
             case 'J':
                 if (seq.param(0, 0) == 2) {
-                    g.clear();
-                    reached = 0;
+                    res = scan_result{};
+                    res.clear_end = i;
                     row = 0;
                     col = 0;
                 }
                 break;
             case 'K':
-                if (seq.param(0, 0) == 0 && row < rows_max && col < COLS) {
-                    auto& cells = g.row(static_cast<int>(row));
-                    for (int k = col; k < COLS; ++k) {
-                        cells[2 * k] = BLANK_CHAR;
-                        cells[2 * k + 1] = p.attr();
-                    }
-                }
+                if (seq.param(0, 0) == 0 && row < rows_max && col < COLS && i > write_from)
+                    if (unsigned char* cells = to.row(row))
+                        for (int k = col; k < COLS; ++k) {
+                            cells[2 * k] = BLANK_CHAR;
+                            cells[2 * k + 1] = p.attr();
+                        }
                 break;
             case 'm':
                 if (seq.params.empty()) p.sgr(0);
@@ -218,16 +183,70 @@ picture read_ansi(std::span<const unsigned char> bytes, int rows_max) {
             break;
         }
         default:
-            if (row < rows_max) g.put(static_cast<int>(row), col, c, p.attr());
-            reached = std::max(reached, row + 1);
+            if (row < rows_max) {
+                res.last = std::max(res.last, static_cast<int>(row));
+                unsigned char* cells = col < COLS && i > write_from ? to.row(row) : nullptr;
+                if (cells) {
+                    cells[2 * col] = c;
+                    cells[2 * col + 1] = p.attr();
+                }
+            }
+            res.reached = std::max(res.reached, row + 1);
             col = std::min(col + 1, COLUMN_MAX);
             break;
         }
     }
-    pic.rows = g.rows();
-    pic.rows_in_text = reached;
-    pic.cells = g.dense();
+    return res;
+}
+
+// Counts the rows, then writes them into `to` (sized by `size`).
+template <class Size>
+picture read_into(std::span<const unsigned char> bytes, int rows_max, dest to, Size size) {
+    rows_max = std::clamp(rows_max, 0, ROWS_HELD_MAX);
+    picture pic;
+    std::size_t end = bytes.size();
+    pic.record = read_sauce(bytes, end);
+    auto text = bytes.first(end);
+    // The first reading only counts, so that the cells are held once, at
+    // their final size.
+    scan_result counted = scan(text, rows_max, dest{}, 0);
+    pic.rows = counted.last + 1;
+    pic.rows_in_text = counted.reached;
+    to.rows = pic.rows;
+    size(pic.rows);
+    if (pic.rows > 0) scan(text, rows_max, to, counted.clear_end);
     return pic;
+}
+
+}  // namespace
+
+picture read_ansi(std::span<const unsigned char> bytes, int rows_max) {
+    std::vector<unsigned char> cells;
+    dest to;
+    to.flat = &cells;
+    picture pic = read_into(bytes, rows_max, to, [&](int rows) {
+        cells.resize(static_cast<std::size_t>(rows) * COLS * 2);
+        for (std::size_t i = 0; i < cells.size(); i += 2) {
+            cells[i] = BLANK_CHAR;
+            cells[i + 1] = BLANK_ATTR;
+        }
+    });
+    pic.cells = std::move(cells);
+    return pic;
+}
+
+picture read_ansi_rows(std::span<const unsigned char> bytes, std::vector<row_cells>& rows, int rows_max) {
+    rows.clear();
+    dest to;
+    to.split = &rows;
+    return read_into(bytes, rows_max, to, [&](int n) {
+        row_cells blank;
+        for (int k = 0; k < COLS; ++k) {
+            blank[2 * k] = BLANK_CHAR;
+            blank[2 * k + 1] = BLANK_ATTR;
+        }
+        rows.assign(static_cast<std::size_t>(n), blank);
+    });
 }
 
 namespace {

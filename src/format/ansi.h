@@ -9,6 +9,7 @@
 // 30-37 and 40-47, the set every viewer reads.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +28,9 @@ constexpr int ROWS_HELD_MAX = 100000;
 constexpr unsigned char BLANK_CHAR = ' ';
 constexpr unsigned char BLANK_ATTR = 7;
 
+// One row of a grid: 80 cells of character and attribute.
+using row_cells = std::array<unsigned char, COLS * 2>;
+
 struct picture {
     std::vector<unsigned char> cells;  // rows * 80 cells, 2 bytes a cell
     int rows = 0;                      // down to the last row with a character written
@@ -37,6 +41,10 @@ struct picture {
 // Reads any bytes; keeps at most `rows_max` rows (at most ROWS_HELD_MAX),
 // linear in the input. rows_in_text > rows tells that text was dropped.
 picture read_ansi(std::span<const unsigned char> bytes, int rows_max = ROWS_MAX);
+
+// The same reading with the cells written into `rows`, one element a row
+// (pic.rows of them), and pic.cells left empty.
+picture read_ansi_rows(std::span<const unsigned char> bytes, std::vector<row_cells>& rows, int rows_max = ROWS_MAX);
 
 // The text for the first `rows` rows of a grid (as far as it holds), ending
 // with ESC[0m, without any SAUCE.

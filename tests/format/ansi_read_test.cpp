@@ -103,4 +103,43 @@ TEST(AnsiRead, StaysWithinItsRowsWhateverTheCursorDoes) {
     EXPECT_EQ(ch(p, ansifmt::ROWS_MAX - 1, 0), 'z');
 }
 
+// Reading into rows of their own gives the flat reading's cells, row by row,
+// also where a clear wipes what came before it.
+TEST(AnsiRead, RowsOfTheirOwnHoldTheFlatCells) {
+    struct rows_case {
+        const char* what;
+        std::string bytes;
+        int rows_max;
+        int rows;
+        int row, col, ch;  // one cell to look at
+    };
+    const std::vector<rows_case> cases = {
+        {"plain rows", "ab\r\ncd\x1b[5;3H\x1b[1;44mx", 10000, 5, 4, 2, 'x'},
+        {"text before a clear is gone", "\x1b[2;1Hq\x1b[2J\x1b[3;1Hw", 10000, 3, 1, 0, ' '},
+        {"erase just after a clear", "abc\x1b[2J\x1b[44m\x1b[Kz", 10000, 1, 0, 0, 'z'},
+        {"erase below the last written row is dropped", "z\x1b[2J\x1b[9;1H\x1b[K\x1b[1;1Hy", 10000, 1, 0, 0, 'y'},
+        {"rows past the limit are cut", "a\x1b[3;1Hb\x1b[9;1Hc", 3, 3, 2, 0, 'b'},
+        {"nothing kept", "\x1b[2Jx\x1b[2J", 10000, 0, 0, 0, 0},
+        {"a SAUCE-less tall piece", std::string(80 * 300, '#'), 10000, 300, 299, 79, '#'},
+    };
+    for (const rows_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::span<const unsigned char> in(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size());
+        ansifmt::picture flat = ansifmt::read_ansi(in, c.rows_max);
+        std::vector<ansifmt::row_cells> rows(3);  // what was there before goes
+        ansifmt::picture split = ansifmt::read_ansi_rows(in, rows, c.rows_max);
+        ASSERT_EQ(flat.rows, c.rows);
+        EXPECT_EQ(split.rows, c.rows);
+        EXPECT_EQ(split.rows_in_text, flat.rows_in_text);
+        EXPECT_TRUE(split.cells.empty());
+        ASSERT_EQ(rows.size(), static_cast<size_t>(c.rows));
+        std::vector<unsigned char> joined;
+        for (const ansifmt::row_cells& r : rows) joined.insert(joined.end(), r.begin(), r.end());
+        EXPECT_EQ(joined, flat.cells);
+        if (c.rows > 0) {
+            EXPECT_EQ(ch(flat, c.row, c.col), c.ch);
+        }
+    }
+}
+
 }  // namespace
