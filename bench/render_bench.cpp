@@ -183,7 +183,8 @@ void drain(int fd, int ms) {
     }
 }
 
-// Returns peak resident memory in KiB, or -1.
+// Returns katro's peak resident memory (VmHWM at the save question) in KiB,
+// or -1.
 long katro_peak_kib(const std::string& katro, int& status) {
     if (access(katro.c_str(), X_OK) != 0) return -1;
     char dir[] = "/tmp/katro-bench-XXXXXX";
@@ -217,6 +218,7 @@ long katro_peak_kib(const std::string& katro, int& status) {
     send("\x1b[1;3D");    // Alt-Left
     send("\x1bx");        // Alt-X
     drain(master, 100);
+    const long hwm = status_kib(pid, "VmHWM");
     send("n");
     struct rusage ru {};
     int st = 0;
@@ -234,7 +236,7 @@ long katro_peak_kib(const std::string& katro, int& status) {
     if (std::system(cleanup.c_str()) != 0) {
     }
     status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    return ru.ru_maxrss;
+    return hwm;
 }
 
 // ---- (f) reading a settings file of `lines` entries in the KATRO area
@@ -363,7 +365,7 @@ int main(int, char** argv) {
         if (kib < 0)
             std::printf("    katro not found at %s (set KATRO_BIN)\n", katro.c_str());
         else
-            std::printf("    katro under a pty, 300 keys typed then Alt-X n: ru_maxrss %ld KiB (%.1f MB), exit status %d\n",
+            std::printf("    katro under a pty, 300 keys typed then Alt-X n: VmHWM %ld KiB (%.1f MB), exit status %d\n",
                         kib, kib / 1024.0, status);
         struct rusage self {};
         getrusage(RUSAGE_SELF, &self);

@@ -134,25 +134,29 @@ void drain(int fd, int ms) {
     }
 }
 
-// katro under a pty in `dir`, with `file` (or none) on its command line:
-// Ctrl-End, a key typed, Alt-X and no to the save question. Peak resident
-// memory in KiB, or -1.
-// The resident memory of process pid now, in KiB, or -1.
-long rss_kib(pid_t pid) {
+}  // namespace
+
+long status_kib(pid_t pid, const char* field) {
     std::string path = "/proc/" + std::to_string(pid) + "/status";
     FILE* f = std::fopen(path.c_str(), "r");
     if (!f) return -1;
     char line[256];
     long kib = -1;
+    const std::string format = std::string(field) + ": %ld kB";
     while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+        if (std::sscanf(line, format.c_str(), &kib) == 1) break;
     std::fclose(f);
     return kib;
 }
 
+namespace {
+
 struct memory {
-    long peak = -1, held = -1;  // KiB: ru_maxrss at the end, VmRSS once loaded
+    long peak = -1, held = -1;  // KiB: VmHWM at the save question, VmRSS once loaded
 };
+
+// katro under a pty in `dir`, with `file` (or none) on its command line:
+// Ctrl-End, a key typed, Alt-X and no to the save question.
 
 memory peak_kib(const std::string& katro, const std::string& dir, const std::string& file) {
     memory m;
@@ -182,8 +186,9 @@ memory peak_kib(const std::string& katro, const std::string& dir, const std::str
     send(" ", 100);  // a notice at start waits for a key
     send("\x1b[1;5F", 100);  // Ctrl-End
     send("x", 50);
-    m.held = rss_kib(pid);
+    m.held = status_kib(pid, "VmRSS");
     send("\x1bx", 100);
+    m.peak = status_kib(pid, "VmHWM");
     send("n", 50);
     struct rusage ru {};
     int st = 0;
@@ -196,7 +201,6 @@ memory peak_kib(const std::string& katro, const std::string& dir, const std::str
         }
     }
     close(master);
-    m.peak = ru.ru_maxrss;
     return m;
 }
 
@@ -244,7 +248,7 @@ void tall_bench(const std::string& katro) {
     if (base.peak < 0 || tall.peak < 0) {
         std::printf("    katro not found at %s (set KATRO_BIN): no memory figures\n", katro.c_str());
     } else {
-        std::printf("    memory of katro under a pty, KiB (held: VmRSS once loaded; peak: ru_maxrss), the drawing\n"
+        std::printf("    memory of katro under a pty, KiB (held: VmRSS once loaded; peak: VmHWM), the drawing\n"
                     "    itself %d KiB for 10,000 rows:\n",
                     DRAW_MAX * DRAW_W * 2 / 1024);
         std::printf("      24-row .ANS piece          held %6ld  peak %6ld\n", base.held, base.peak);

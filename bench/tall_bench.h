@@ -3,7 +3,14 @@
 // peak memory with a 10,000-row drawing loaded, and the time to load it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
+
+// A "kB" field of /proc/<pid>/status (VmRSS, VmHWM) in KiB, or -1. VmHWM is
+// the program's own high-water mark since it was started; a child's
+// ru_maxrss also counts the pages it shared with this benchmark before exec.
+long status_kib(pid_t pid, const char* field);
 
 // `katro` is the program to run under a pseudo-terminal for the memory
 // figure (skipped when it cannot be run).
