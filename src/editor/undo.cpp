@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "editor/drawing.h"
+#include "editor/ice.h"
 #include "editor/state.h"
 #include "platform/console.h"
+#include "platform/display.h"
 
 namespace {
 
@@ -20,6 +24,18 @@ struct place {
     int top = 0;
 };
 
+// What a load sets beside the cells: the current file and the iCE mode.
+struct doc {
+    std::string file;
+    bool ice = false;
+    bool operator==(const doc&) const = default;
+};
+struct doc_change {
+    doc before, after;
+};
+
+doc current_doc() { return doc{savefile, ice_mode()}; }
+
 // One step. The spans are packed one after another: the row (two bytes,
 // low first), the first cell (0..79), the number of cells n (1..80), then
 // n cells of old contents and n cells of new contents (two bytes a cell).
@@ -29,11 +45,16 @@ struct step {
     int new_h = DRAW_MIN;
     place before;
     place after;
+    std::unique_ptr<doc_change> docs;  // only in a step that changed them (a load)
 };
 
 constexpr std::size_t SPAN_HEAD = 4;
 
-std::size_t step_bytes(const step& s) { return sizeof(step) + s.spans.size(); }
+std::size_t step_bytes(const step& s) {
+    std::size_t n = sizeof(step) + s.spans.size();
+    if (s.docs) n += sizeof(doc_change) + s.docs->before.file.size() + s.docs->after.file.size();
+    return n;
+}
 
 std::deque<step> done;    // oldest first
 std::vector<step> undone; // the last undone step last
@@ -45,6 +66,7 @@ bool applying = false;
 std::map<int, drow_t> olds;  // each row's contents before its first change
 int begin_h = DRAW_MIN;
 place begin_at;
+doc begin_doc;
 
 void on_row_change(int r, const drow_t& old) {
     if (depth > 0 && !applying) olds.try_emplace(r, old);
@@ -154,6 +176,14 @@ void restore(const step& s, bool old_side) {
     apply(s, old_side);
     applying = false;
     go_to(old_side ? s.before : s.after);
+    if (s.docs) {
+        const doc& d = old_side ? s.docs->before : s.docs->after;
+        savefile = d.file;
+        if (ice_mode() != d.ice) {
+            set_ice_colours(d.ice);
+            show_ice_mark();
+        }
+    }
     changed = 1;
 }
 
@@ -170,6 +200,7 @@ void undo_begin() {
     olds.clear();
     begin_h = dheight();
     begin_at = cursor_place();
+    begin_doc = current_doc();
 }
 
 void undo_end() {
@@ -196,6 +227,8 @@ void undo_end() {
     olds.clear();
     if (s.spans.empty() && s.old_h == s.new_h) return;
     s.spans.shrink_to_fit();
+    if (doc now = current_doc(); !(now == begin_doc))
+        s.docs = std::make_unique<doc_change>(doc_change{begin_doc, now});
     keep(std::move(s));
 }
 
@@ -232,5 +265,6 @@ void reset_undo_state() {
     olds.clear();
     begin_h = DRAW_MIN;
     begin_at = place{};
+    begin_doc = doc{};
     install_hooks();
 }

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "editor/drawing.h"
+#include "editor/ice.h"
 #include "editor/state.h"
 #include "editor/undo.h"
 #include "font/font_fixture.h"
+#include "platform/display.h"
 #include "support/editor_fixture.h"
 #include "support/hangup.h"
 #include "support/temp_dir.h"
@@ -191,6 +193,42 @@ TEST_F(undo_keys, undo_takes_back_typing_one_key_at_a_time) {
     EXPECT_EQ(row_text(2, 1, 4), "aZ  ");
     EXPECT_EQ(redo_count(), 0u);
     EXPECT_EQ(keys.bells, 0);
+}
+
+// A piece of one row whose SAUCE record asks for iCE colours.
+std::string ice_piece() {
+    std::string rec = "\x1a" "SAUCE00" + std::string(35 + 20 + 20, ' ') + "20270102";
+    const unsigned char fields[] = {0, 0, 0, 0, 1, 1, 80, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+    rec.append(reinterpret_cast<const char*>(fields), sizeof fields);
+    rec.append(22, '\0');
+    return "\x1b[0;5;41mpiece\r\n" + rec;
+}
+
+TEST_F(undo_keys, undoing_a_load_puts_back_the_file_name_and_the_ice_mode) {
+    temp_dir::write("ice.ans", ice_piece());
+    press(keyseq{key::alt_l} + text("pic.msg\r"));
+    ASSERT_EQ(savefile, "pic.msg");
+    ASSERT_FALSE(ice_mode());
+    press(keyseq{key::alt_l} + text("ice.ans\r"));
+    ASSERT_EQ(savefile, "ice.ans");
+    ASSERT_TRUE(ice_mode());
+    EXPECT_EQ(row_text(1, ICE_MARK_COL, 3), "iCE");
+    // Undo of the load: the drawing, its name and its mode as before, so
+    // that a save offers the name of the drawing shown.
+    press({key::alt_backspace});
+    EXPECT_EQ(row_text(2, 1, 6), "Loaded");
+    EXPECT_EQ(savefile, "pic.msg");
+    EXPECT_FALSE(ice_mode());
+    EXPECT_EQ(row_text(1, ICE_MARK_COL, 3), "   ");
+    press({key::alt_r});
+    EXPECT_EQ(row_text(2, 1, 5), "piece");
+    EXPECT_EQ(savefile, "ice.ans");
+    EXPECT_TRUE(ice_mode());
+    EXPECT_EQ(row_text(1, ICE_MARK_COL, 3), "iCE");
+    // A step that is no load leaves both alone.
+    press(text("x") + keyseq{key::alt_backspace});
+    EXPECT_EQ(savefile, "ice.ans");
+    EXPECT_TRUE(ice_mode());
 }
 
 TEST_F(undo_keys, the_menu_undoes_and_redoes) {
