@@ -50,7 +50,10 @@ void give_back() {
         if (n <= 0) break;
         done += static_cast<std::size_t>(n);
     }
-    tcsetattr(tty_in, TCSADRAIN, &saved_mode);
+    // Once the terminal has read the modes off, what katro did not read
+    // (mouse reports and keys sent while the goodbye showed, a paste) is
+    // thrown away: it would reach the shell as escape codes.
+    tcsetattr(tty_in, TCSAFLUSH, &saved_mode);
 }
 
 void wake() {
