@@ -9,8 +9,9 @@
 #
 # Exits 77 (skipped) only when the display cannot start; a missing xterm,
 # xwd or convert is a failure (scripts/deps.sh test installs them).
-import os, shutil, signal, struct, subprocess, sys, time
+import os, shutil, struct, subprocess, sys, time
 from katro_tmux import SHIPPED_FONT, check, e2e_args, shipped_ini
+from xdisplay import cell_pixel, screenshot, start_display, stop
 
 katro, src, work = e2e_args()
 
@@ -21,36 +22,6 @@ BROWN = (170, 85, 0)
 LIGHT_RED = (255, 85, 85)
 RED = (170, 0, 0)
 XTERM_DARK_YELLOW = (205, 205, 0)  # xterm's own colour 3
-
-
-def start_display():
-    """Xvfb on a display number of its own choosing; None when it cannot start."""
-    if not shutil.which("Xvfb"):
-        return None, None
-    r, w = os.pipe()
-    try:
-        proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    except OSError:
-        return None, None
-    os.close(w)
-    got = b""
-    deadline = time.time() + 15
-    os.set_blocking(r, False)
-    while time.time() < deadline and not got.endswith(b"\n") and proc.poll() is None:
-        try:
-            chunk = os.read(r, 16)
-            if not chunk:
-                break
-            got += chunk
-        except BlockingIOError:
-            time.sleep(0.05)
-    os.close(r)
-    if not got.strip().isdigit():
-        proc.kill()
-        proc.wait()
-        return None, None
-    return proc, ":" + got.strip().decode()
 
 
 def sauce(rows, flags):
@@ -75,44 +46,6 @@ def prepare(name, flags):
     with open(os.path.join(d, "piece.ans"), "wb") as f:
         f.write(PIECE + sauce(2, flags))
     return d
-
-
-def screenshot(display, title, path):
-    """The xterm window's pixels as (width, height, rgb bytes), or None."""
-    env = dict(os.environ, DISPLAY=display)
-    xwd = os.path.join(path, "shot.xwd")
-    if subprocess.run(["xwd", "-silent", "-name", title, "-out", xwd], env=env,
-                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
-        return None
-    ppm = subprocess.run(["convert", "xwd:" + xwd, "-depth", "8", "ppm:-"], capture_output=True).stdout
-    # P6 header: magic, width, height, maxval, each after white space;
-    # '#' starts a comment to the end of its line.
-    fields, at = [], 0
-    while len(fields) < 4 and at < len(ppm):
-        while at < len(ppm) and ppm[at:at + 1].isspace():
-            at += 1
-        if ppm[at:at + 1] == b"#":
-            while at < len(ppm) and ppm[at:at + 1] != b"\n":
-                at += 1
-            continue
-        start = at
-        while at < len(ppm) and not ppm[at:at + 1].isspace():
-            at += 1
-        fields.append(ppm[start:at])
-    if len(fields) < 4 or fields[0] != b"P6":
-        return None
-    w, h = int(fields[1]), int(fields[2])
-    return w, h, ppm[at + 1:]
-
-
-def cell_pixel(shot, x, y):
-    """The colour at the middle of cell (x, y), 1-based, of an 80 x 25 window
-    without an inner border."""
-    w, h, rgb = shot
-    px = int((x - 0.5) * w / 80)
-    py = int((y - 0.5) * h / 25)
-    i = (py * w + px) * 3
-    return tuple(rgb[i:i + 3])
 
 
 def run_in_xterm(display, name, args, extra_env, expect):
@@ -140,12 +73,7 @@ def run_in_xterm(display, name, args, extra_env, expect):
                     break
             time.sleep(0.3)
     finally:
-        term.send_signal(signal.SIGTERM)
-        try:
-            term.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            term.kill()
-            term.wait()
+        stop(term)
     return seen
 
 
@@ -171,9 +99,5 @@ try:
         for cell, colour in want.items():
             check(seen.get(cell) == colour, "%s: cell %r shows %r, wanted %r" % (name, cell, seen.get(cell), colour))
 finally:
-    xvfb.send_signal(signal.SIGTERM)
-    try:
-        xvfb.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        xvfb.kill()
+    stop(xvfb)
 print("palette_e2e: passed")

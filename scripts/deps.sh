@@ -7,9 +7,10 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ libgtest-dev googletest pkg-config libansilove-dev)
 if [ "${1:-build}" = test ]; then
   pkgs+=(clang libncurses-dev tmux locales python3 man-db ansilove lintian binutils)
-  # The palette end-to-end test: katro in an xterm on a virtual display,
-  # screenshots read back as pixels.
-  pkgs+=(xvfb xterm x11-apps imagemagick fonts-dejavu-core)
+  # The end-to-end tests in a real xterm on a virtual display: screenshots
+  # read back as pixels (palette, input), real key presses and mouse
+  # actions sent through xdotool (input).
+  pkgs+=(xvfb xterm x11-apps imagemagick fonts-dejavu-core xdotool)
 fi
 
 sudo=()
