@@ -5,41 +5,64 @@ scripts that run katro in a real xterm.
     shot = screenshot(display, title, folder)   # (width, height, rgb bytes)
     stop(xvfb)
 """
+import fcntl
 import os
+import random
 import shutil
 import signal
+import socket
 import subprocess
+import tempfile
 import time
 
 
 def start_display():
-    """Xvfb on a display number of its own choosing; None when it cannot start."""
+    """Xvfb on a free display number; (None, None) when it cannot start."""
     if not shutil.which("Xvfb"):
         return None, None
-    r, w = os.pipe()
+    # The number is chosen here and held by the server's own lock file
+    # (/tmp/.X<n>-lock, taken atomically): with -displayfd two servers
+    # starting at once can both take the same number. The scripts also
+    # start theirs one at a time.
+    with open(os.path.join(tempfile.gettempdir(), "katro-e2e-xvfb.lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        for _ in range(10):
+            n = random.randint(100, 999)
+            if os.path.exists("/tmp/.X%d-lock" % n):
+                continue
+            proc = start_on(n)
+            if proc:
+                return proc, ":%d" % n
+    return None, None
+
+
+def start_on(n):
+    """Xvfb on display n once it answers, if it holds the number; else None."""
     try:
-        proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     except OSError:
-        return None, None
-    os.close(w)
-    got = b""
+        return None
     deadline = time.time() + 15
-    os.set_blocking(r, False)
-    while time.time() < deadline and not got.endswith(b"\n") and proc.poll() is None:
-        try:
-            chunk = os.read(r, 16)
-            if not chunk:
-                break
-            got += chunk
-        except BlockingIOError:
-            time.sleep(0.05)
-    os.close(r)
-    if not got.strip().isdigit():
-        proc.kill()
-        proc.wait()
-        return None, None
-    return proc, ":" + got.strip().decode()
+    while time.time() < deadline and proc.poll() is None:
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+            try:
+                s.connect("/tmp/.X11-unix/X%d" % n)
+                answers = True
+            except OSError:
+                answers = False
+        if answers:
+            try:
+                with open("/tmp/.X%d-lock" % n) as f:
+                    owner = int(f.read().strip())
+            except (OSError, ValueError):
+                owner = None
+            if owner == proc.pid:
+                return proc
+            break
+        time.sleep(0.05)
+    stop(proc)
+    return None
 
 
 def stop(proc):
