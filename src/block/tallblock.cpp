@@ -274,7 +274,10 @@ void tall_block_edit() {
 
     int x = std::clamp(wherex(), 1, SCR_W), y = std::clamp(wherey(), CANVAS_TOP, SCR_H);
     int r = vt + y - VIEW_FIRST;
-    const int x0 = x, r0 = r;
+    // A left press sets the first corner instead, a drag moves the other
+    // and the release ends the marking as Space does (rows of the view).
+    int x0 = x, r0 = r;
+    bool pressed = false;
     block_prompt("MARK: Move to Lower-Right corner and press [SPACE]. [ESC] Aborts", LIGHTBLUE);
     {
         mark_scope mark;
@@ -288,6 +291,27 @@ void tall_block_edit() {
             const int was = vt;
             if (corner_move(k, x, r, vt, height)) {
                 if (vt != was) tb.show(vt);
+                continue;
+            }
+            if (k == key::mouse) {
+                const mouse_event& e = last_mouse();
+                if (e.shift || e.button != mouse_event::left || !e.on_screen()) continue;
+                // Row 1 counts as the first canvas row.
+                const int mr = vt + std::max(e.y, CANVAS_TOP) - VIEW_FIRST;
+                if (e.act == mouse_act::press) {
+                    if (e.y < CANVAS_TOP) continue;
+                    x0 = x = e.x;
+                    r0 = r = mr;
+                    pressed = true;
+                } else if (pressed) {
+                    x = e.x;
+                    r = mr;
+                    if (e.act == mouse_act::release) {
+                        currow = x;
+                        currcol = r - vt + VIEW_FIRST;
+                        break;
+                    }
+                }
                 continue;
             }
             if (k == key::esc) {

@@ -196,6 +196,28 @@ TEST_F(tall_block, BoxFillAndDeleteCoverTheWholeBlock) {
     }
 }
 
+TEST_F(tall_block, AMouseDragMarksTheBlockInTheRowsOfTheView) {
+    using A = mouse_act;
+    constexpr int L = mouse_event::left;
+    repeat(key::pgdn, 2);  // the view a page down
+    keys.press(key::alt_b);
+    // The release of the click that chose the command and a stray drag are
+    // no corners; a press at (10,5), dragged to (12,7) and let go there.
+    keys.mouse(A::release, L, 40, 20).mouse(A::drag, L, 41, 21);
+    keys.mouse(A::press, L, 10, 5).mouse(A::drag, L, 11, 6).mouse(A::drag, L, 12, 7).mouse(A::release, L, 12, 7);
+    keys.press('d');
+    run_top();
+    const int top = vtop();  // screen row 2 shows drawing row top
+    ASSERT_GT(top, 0);
+    grid want = pattern();
+    for (int r = top + 3; r <= top + 5; ++r)
+        for (int x = 10; x <= 12; ++x) {
+            want.ch(x, r) = ' ';
+            want.attr(x, r) = WHITE;
+        }
+    EXPECT_EQ(drawing_diff(want), "");
+}
+
 TEST_F(tall_block, AFontGlyphKeepsToAScreenOfRows) {
     thisfont = font_t{};
     fontfile = "tall.kfn";
