@@ -50,31 +50,50 @@ def prepare(name, flags):
 
 def run_in_xterm(display, name, args, extra_env, expect):
     """katro ARGS piece.ans in an xterm; waits until every cell of `expect`
-    ((x, y) -> colour) shows its colour, and returns what showed last."""
-    d = prepare(name, expect.pop("flags"))
+    ((x, y) -> colour) shows its colour, and returns what showed last. An
+    xterm whose window never appears (it could not open the display, say) is
+    started once more; its error output is shown when that one fails too."""
+    flags = expect.pop("flags")
+    for attempt in (1, 2):
+        seen, shots, log = run_once(display, "%s-%d" % (name, attempt), args, extra_env, expect, flags)
+        if shots:
+            return seen
+        print("%s: no screenshot of the xterm in 30 s (attempt %d); its errors: %r" % (name, attempt, log[-2000:]))
+    return seen
+
+
+def run_once(display, name, args, extra_env, expect, flags):
+    d = prepare(name, flags)
     title = "katro-" + name
     env = dict(os.environ, DISPLAY=display, LANG="C.UTF-8", LC_ALL="C.UTF-8")
     # xterm clears COLORTERM for what it runs: the variables are set in the
     # command itself, as a terminal that shows 24-bit colour sets them.
     variables = ["COLORTERM=%s" % extra_env.get("COLORTERM", "")]
     cmd = " ".join(variables + ["'%s'" % a for a in [katro, *args, "piece.ans"]])
+    errors = open(os.path.join(d, "xterm.err"), "wb")
     term = subprocess.Popen(["xterm", "-T", title, "-geometry", "80x25+0+0", "-b", "0", "-fa", "Mono", "-fs", "10",
                              "-xrm", "XTerm*directColor: true", "-xrm", "XTerm*termName: xterm-256color",
                              "-e", "sh", "-c", "cd '%s' && exec env %s" % (d, cmd)],
-                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    seen = {}
+                            env=env, stdout=subprocess.DEVNULL, stderr=errors)
+    seen, shots = {}, 0
     try:
         deadline = time.time() + 30
         while time.time() < deadline:
             shot = screenshot(display, title, d)
             if shot:
+                shots += 1
                 seen = {cell: cell_pixel(shot, *cell) for cell in expect}
                 if all(seen[c] == expect[c] for c in expect):
                     break
+            elif term.poll() is not None:
+                break  # the xterm has gone without a window
             time.sleep(0.3)
     finally:
         stop(term)
-    return seen
+        errors.close()
+    with open(os.path.join(d, "xterm.err"), "rb") as f:
+        log = f.read().decode("utf-8", "replace")
+    return seen, shots, log
 
 
 xvfb, display = start_display()
