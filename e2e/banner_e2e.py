@@ -5,8 +5,8 @@
 # colour checked against the glyphs; .asc output; rows past 80 columns cut
 # with a message; --list; and the failures (no such font, a FIFO, a file
 # that is not a font) with exit 1 and no output file.
-import os, shutil, stat, struct, subprocess, zlib
-from katro_tmux import check, e2e_args
+import os, shutil, stat, struct, subprocess
+from katro_tmux import check, e2e_args, png_pixels
 
 katro, src, work = e2e_args()
 ANSILOVE = shutil.which("ansilove")
@@ -63,51 +63,6 @@ def expected(text):
                 grid[r][x + i] = cell
         x += len(g[0]) + 2
     return grid
-
-
-def png_pixels(path):
-    """The RGB pixels of a PNG (palette or true colour, 8 bits or less)."""
-    data = open(path, "rb").read()
-    check(data[:8] == b"\x89PNG\r\n\x1a\n", path + " is a PNG")
-    pos, idat, palette = 8, b"", None
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
-        elif kind == b"PLTE":
-            palette = [tuple(body[i:i + 3]) for i in range(0, n, 3)]
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[ctype]
-    bpp = max(1, depth * channels // 8)
-    stride = (w * depth * channels + 7) // 8
-    raw, prev, rows = zlib.decompress(idat), bytearray(stride), []
-    for y in range(h):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        prev = line
-        px = []
-        for x in range(w):
-            if ctype == 3:
-                bit = x * depth
-                v = (line[bit // 8] >> (8 - depth - bit % 8)) & ((1 << depth) - 1)
-                px.append(palette[v])
-            else:
-                px.append(tuple(line[x * channels:x * channels + 3]))
-        rows.append(px)
-    return w, h, rows
-
 
 
 # --list: number, name, type, spacing, glyph count.
