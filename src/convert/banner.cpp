@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/colortab.h"
+#include "convert/convert.h"
 #include "convert/png.h"
 #include "editor/settings.h"
 #include "font/font.h"
@@ -26,14 +27,6 @@ int fail(const std::string& name, const std::string& why) {
     return 1;
 }
 
-std::string extension(const std::string& name) {
-    size_t slash = name.find_last_of('/');
-    size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = name.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext;
-}
 
 // "FILE:N" names the N-th font of FILE, unless a file has that whole name.
 void split_spec(const std::string& spec, std::string& file, int& number) {
@@ -109,7 +102,7 @@ int banner_file(const std::string& spec, const std::string& text, const std::str
             for (int k = 0; k < 2; ++k)
                 cells[static_cast<size_t>((r * cols + c) * 2 + k)] = b.cells[static_cast<size_t>((r * b.cols + c) * 2 + k)];
 
-    std::string ext = extension(out);
+    std::string ext = file_extension(out);
     std::string bytes, error;
     if (ext == ".ans") {
         bytes = ansifmt::ansi_file(cells, b.rows, nullptr);

@@ -19,14 +19,6 @@ namespace {
 
 constexpr unsigned char HEART_BLANK_ATTR = 15;  // the reader clears the screen in white
 
-std::string extension(const std::string& name) {
-    size_t slash = name.find_last_of('/');
-    size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = name.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext;
-}
 
 int fail(const std::string& name, const std::string& why) {
     std::fprintf(stderr, "katro: %s: %s\n", printable(name).c_str(), why.c_str());
@@ -108,7 +100,7 @@ int convert_files(const std::string& in, const std::string& out) {
     if (!read_whole_file(in, text_in, error)) return fail(in, error);
     const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(text_in.data()), text_in.size());
 
-    std::string ext = extension(out);
+    std::string ext = file_extension(out);
     bool ansi_in = is_ansi_name(in);
     bool heart_out = ext != ".ans" && ext != ".png" && ext != ".asc" && ext != ".txt";
     // The colour table of the settings, as the editor reads them, for heart
@@ -162,4 +154,13 @@ int convert_files(const std::string& in, const std::string& out) {
         if (!lost.empty()) std::fprintf(stderr, "katro: %s: %s\n", printable(out).c_str(), lost.c_str());
     }
     return 0;
+}
+
+std::string file_extension(const std::string& name) {
+    size_t slash = name.find_last_of('/');
+    size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = name.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
 }

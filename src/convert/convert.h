@@ -22,6 +22,10 @@ struct heart_grid {
 heart_grid read_heart_grid(std::span<const unsigned char> bytes, const heartfmt::code_table& t,
                            int rows_max = 10000);
 
+// The extension of a file name in lower case (".ans"), or empty when the
+// last part of the name has none.
+std::string file_extension(const std::string& name);
+
 // Reads IN (ANSI when it ends in ".ans", else heart code through the colour
 // table of KATRO.INI) and writes OUT in the format its extension names:
 // ".ans" ANSI, ".png" a picture, ".asc" or ".txt" ASCII, else heart code.
