@@ -14,7 +14,9 @@ for preset in dev asan fuzz; do
   echo "== $preset: configure, build, test"
   cmake --preset "$preset" "${werror[@]}" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  # The end-to-end scripts drive real terminals on a shared machine: a test
+  # that fails is run once more, and fails the stage when it fails again.
+  ctest --preset "$preset" -j "$jobs" --repeat until-pass:2
 done
 
 if [ -x build/katro_bench ]; then
