@@ -14,9 +14,12 @@ for preset in dev asan fuzz; do
   echo "== $preset: configure, build, test"
   cmake --preset "$preset" "${werror[@]}" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  # The end-to-end scripts drive real terminals on a shared machine: a test
-  # that fails is run once more, and fails the stage when it fails again.
-  ctest --preset "$preset" -j "$jobs" --repeat until-pass:2
+  # The end-to-end scripts (dev only) drive real terminals and displays on a
+  # shared machine: there a failed test is run once more, and fails the stage
+  # when it fails again. A fuzzing run's finding is never run again.
+  repeat=()
+  [ "$preset" = dev ] && repeat=(--repeat until-pass:2)
+  ctest --preset "$preset" -j "$jobs" "${repeat[@]}"
 done
 
 if [ -x build/katro_bench ]; then
