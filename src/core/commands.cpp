@@ -273,7 +273,7 @@ const command table[] = {
      key::alt_w},
     {"block", "Alt-B", "block: mark, move, copy, box, fill, font, delete", [](int) { block_command(); }, true,
      key::alt_b, key::alt_b},
-    {"clear", "Alt-C", "clear the screen", [](int) { clrscrn2(); }, true, key::alt_c, key::alt_c},
+    {"clear", "Alt-C", "clear the drawing, every row of it", [](int) { clrscrn2(); }, true, key::alt_c, key::alt_c},
     {"codes", "Alt-M", "substitution codes", [](int) { metachoose(); }, true, key::alt_m, key::alt_m},
     {"font-mode", "Alt-O", "font typing on or off", [](int) { font_mode_key(); }, false, key::alt_o, key::alt_o},
     {"new-font", "Alt-N", "new font", [](int) { new_font(); }, false, key::alt_n, key::alt_n},
