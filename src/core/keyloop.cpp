@@ -11,6 +11,7 @@
 #include "editor/drawing.h"
 #include "editor/edits.h"
 #include "editor/ice.h"
+#include "files/ansifile.h"
 #include "files/screenfile.h"
 #include "platform/console.h"
 #include "platform/wstack.h"
@@ -122,6 +123,7 @@ void exit_command() {
 }
 
 void top() {
+    keep_sauce_in_undo();
     gotoxy(1, 1);
     textcolor(LIGHTRED);
     textbackground(0);

@@ -28,13 +28,17 @@ struct place {
 struct doc {
     std::string file;
     bool ice = false;
+    std::string extra;  // what the doc hooks give (the SAUCE record)
     bool operator==(const doc&) const = default;
 };
 struct doc_change {
     doc before, after;
 };
 
-doc current_doc() { return doc{savefile, ice_mode()}; }
+std::string (*doc_get)() = nullptr;
+void (*doc_put)(const std::string&) = nullptr;
+
+doc current_doc() { return doc{savefile, ice_mode(), doc_get ? doc_get() : std::string()}; }
 
 // One step. The spans are packed one after another: the row (two bytes,
 // low first), the first cell (0..79), the number of cells n (1..80), then
@@ -52,7 +56,9 @@ constexpr std::size_t SPAN_HEAD = 4;
 
 std::size_t step_bytes(const step& s) {
     std::size_t n = sizeof(step) + s.spans.size();
-    if (s.docs) n += sizeof(doc_change) + s.docs->before.file.size() + s.docs->after.file.size();
+    if (s.docs)
+        n += sizeof(doc_change) + s.docs->before.file.size() + s.docs->after.file.size() +
+             s.docs->before.extra.size() + s.docs->after.extra.size();
     return n;
 }
 
@@ -179,6 +185,7 @@ void restore(const step& s, bool old_side) {
     if (s.docs) {
         const doc& d = old_side ? s.docs->before : s.docs->after;
         savefile = d.file;
+        if (doc_put) doc_put(d.extra);
         if (ice_mode() != d.ice) {
             set_ice_colours(d.ice);
             show_ice_mark();
@@ -267,4 +274,9 @@ void reset_undo_state() {
     begin_at = place{};
     begin_doc = doc{};
     install_hooks();
+}
+
+void set_undo_doc_hooks(std::string (*get)(), void (*put)(const std::string&)) {
+    doc_get = get;
+    doc_put = put;
 }

@@ -17,6 +17,8 @@
 // always kept.
 #pragma once
 
+#include <string>
+
 #include <cstddef>
 
 constexpr std::size_t UNDO_MAX_BYTES = std::size_t{64} << 20;
@@ -60,3 +62,10 @@ std::size_t undo_bytes();
 // Forgets every step and closes any open one; installs the drawing's change
 // hooks.
 void reset_undo_state();
+
+// State a layer above keeps beside the drawing and a load sets (the SAUCE
+// record of the loaded piece): `get` gives it as bytes, `put` sets it from
+// bytes get gave. A step that changed it keeps both sides with the file
+// name and the iCE mode, and undo and redo put it back. The hooks stay
+// across reset_undo_state(); null for none.
+void set_undo_doc_hooks(std::string (*get)(), void (*put)(const std::string&));

@@ -12,6 +12,7 @@
 #include "editor/ice.h"
 #include "editor/drawing.h"
 #include "editor/state.h"
+#include "editor/undo.h"
 #include "files/screenfile.h"
 #include "platform/display.h"
 #include "base/dosfs.h"
@@ -110,4 +111,25 @@ void forget_sauce() {
     set_ice_mode(false);
 }
 
-void reset_ansifile_state() { loaded_sauce.reset(); }
+namespace {
+
+std::string sauce_state() { return loaded_sauce ? ansifmt::sauce_bytes(*loaded_sauce) : std::string(); }
+
+void put_sauce_state(const std::string& bytes) {
+    if (bytes.empty()) {
+        loaded_sauce.reset();
+        return;
+    }
+    std::size_t text_end = 0;
+    loaded_sauce = ansifmt::read_sauce(
+        std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), text_end);
+}
+
+}  // namespace
+
+void keep_sauce_in_undo() { set_undo_doc_hooks(sauce_state, put_sauce_state); }
+
+void reset_ansifile_state() {
+    loaded_sauce.reset();
+    keep_sauce_in_undo();
+}

@@ -33,4 +33,8 @@ bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot
 const std::optional<ansifmt::sauce>& drawing_sauce();
 void forget_sauce();
 
+// Has undo keep the SAUCE record with the steps that change it (a load), so
+// undoing a load gives the earlier drawing its own record back.
+void keep_sauce_in_undo();
+
 void reset_ansifile_state();

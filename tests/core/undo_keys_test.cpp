@@ -9,7 +9,9 @@
 #include "editor/ice.h"
 #include "editor/state.h"
 #include "editor/undo.h"
+#include "files/ansifile.h"
 #include "font/font_fixture.h"
+#include "format/sauce.h"
 #include "platform/display.h"
 #include "support/editor_fixture.h"
 #include "support/hangup.h"
@@ -229,6 +231,42 @@ TEST_F(undo_keys, undoing_a_load_puts_back_the_file_name_and_the_ice_mode) {
     press(text("x") + keyseq{key::alt_backspace});
     EXPECT_EQ(savefile, "ice.ans");
     EXPECT_TRUE(ice_mode());
+}
+
+std::string titled_piece(const std::string& title) {
+    std::string t = title;
+    t.resize(35, ' ');
+    std::string rec = "\x1a" "SAUCE00" + t + std::string(20 + 20, ' ') + "20270102";
+    const unsigned char fields[] = {0, 0, 0, 0, 1, 1, 80, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    rec.append(reinterpret_cast<const char*>(fields), sizeof fields);
+    rec.append(22, '\0');
+    return "\x1b[0;31m" + title + "\r\n" + rec;
+}
+
+std::string sauce_title() {
+    return drawing_sauce() ? ansifmt::field_text(drawing_sauce()->title) : std::string("(none)");
+}
+
+// The SAUCE record goes with the drawing it came with: a save as ANSI after
+// undoing a load writes the earlier piece's record, not the loaded one's.
+TEST_F(undo_keys, undoing_a_load_puts_back_the_sauce_record) {
+    temp_dir::write("first.ans", titled_piece("First"));
+    temp_dir::write("second.ans", titled_piece("Second"));
+    press(keyseq{key::alt_l} + text("first.ans\r"));
+    ASSERT_EQ(sauce_title(), "First");
+    press(keyseq{key::alt_l} + text("second.ans\r"));
+    ASSERT_EQ(sauce_title(), "Second");
+    press({key::alt_backspace});
+    EXPECT_EQ(sauce_title(), "First");
+    press({key::alt_r});
+    EXPECT_EQ(sauce_title(), "Second");
+    press({key::alt_backspace, key::alt_backspace});
+    EXPECT_EQ(sauce_title(), "(none)");  // the drawing before any load had none
+    press({key::alt_r});
+    EXPECT_EQ(sauce_title(), "First");
+    // Typing keeps the record as it is.
+    press(text("x") + keyseq{key::alt_backspace});
+    EXPECT_EQ(sauce_title(), "First");
 }
 
 TEST_F(undo_keys, the_menu_undoes_and_redoes) {
