@@ -167,22 +167,6 @@ std::string katro_path(const char* argv0) {
     return dir + "katro";
 }
 
-void drain(int fd, int ms) {
-    long long end_at = 0;
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    end_at = ts.tv_sec * 1000LL + ts.tv_nsec / 1000000 + ms;
-    for (;;) {
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        long long left = end_at - (ts.tv_sec * 1000LL + ts.tv_nsec / 1000000);
-        if (left <= 0) return;
-        struct pollfd p = {fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-        char buf[4096];
-        if (read(fd, buf, sizeof buf) <= 0) return;
-    }
-}
-
 // Returns katro's peak resident memory (VmHWM at the save question) in KiB,
 // or -1.
 long katro_peak_kib(const std::string& katro, int& status) {

@@ -119,6 +119,8 @@ double load_ms(const std::string& name) {
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
+}  // namespace
+
 void drain(int fd, int ms) {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -133,8 +135,6 @@ void drain(int fd, int ms) {
         if (read(fd, buf, sizeof buf) <= 0) return;
     }
 }
-
-}  // namespace
 
 long status_kib(pid_t pid, const char* field) {
     std::string path = "/proc/" + std::to_string(pid) + "/status";

@@ -12,6 +12,10 @@
 // ru_maxrss also counts the pages it shared with this benchmark before exec.
 long status_kib(pid_t pid, const char* field);
 
+// Reads and throws away what the terminal side of a pty gets for `ms`
+// milliseconds (or until it closes).
+void drain(int fd, int ms);
+
 // `katro` is the program to run under a pseudo-terminal for the memory
 // figure (skipped when it cannot be run).
 void tall_bench(const std::string& katro);

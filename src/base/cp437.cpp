@@ -1,5 +1,7 @@
 #include "base/cp437.h"
 
+#include "base/utf8.h"
+
 const std::string& cp437_utf8(unsigned char b) {
     static const std::array<std::string, 256> enc = [] {
         std::array<std::string, 256> e;
@@ -20,4 +22,16 @@ const std::string& cp437_utf8(unsigned char b) {
         return e;
     }();
     return enc[b];
+}
+
+cp437_text_is cp437_text(std::string_view utf8, std::string& out) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        utf8_char u = utf8_next(utf8.substr(i));
+        if (u.is != utf8_is::whole) return cp437_text_is::broken_utf8;
+        int byte = cp437_from_unicode(u.cp);
+        if (byte < 0) return cp437_text_is::no_glyph;
+        out.push_back(static_cast<char>(byte));
+        i += u.len;
+    }
+    return cp437_text_is::ok;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,3 +65,8 @@ inline int cp437_from_unicode(char32_t u) {
 
 // The UTF-8 encoding of a byte's glyph.
 const std::string& cp437_utf8(unsigned char b);
+
+// A UTF-8 text as code page 437 bytes, appended to `out` up to the first
+// fault: ok, broken UTF-8, or a character that has no code page 437 glyph.
+enum class cp437_text_is { ok, broken_utf8, no_glyph };
+cp437_text_is cp437_text(std::string_view utf8, std::string& out);

@@ -28,17 +28,17 @@ struct place {
 struct doc {
     std::string file;
     bool ice = false;
-    std::string extra;  // what the doc hooks give (the SAUCE record)
+    std::shared_ptr<const void> extra;  // what the doc hooks give (the SAUCE record)
     bool operator==(const doc&) const = default;
 };
 struct doc_change {
     doc before, after;
 };
 
-std::string (*doc_get)() = nullptr;
-void (*doc_put)(const std::string&) = nullptr;
+std::shared_ptr<const void> (*doc_get)() = nullptr;
+void (*doc_put)(std::shared_ptr<const void>) = nullptr;
 
-doc current_doc() { return doc{savefile, ice_mode(), doc_get ? doc_get() : std::string()}; }
+doc current_doc() { return doc{savefile, ice_mode(), doc_get ? doc_get() : nullptr}; }
 
 // One step. The spans are packed one after another: the row (two bytes,
 // low first), the first cell (0..79), the number of cells n (1..80), then
@@ -57,8 +57,7 @@ constexpr std::size_t SPAN_HEAD = 4;
 std::size_t step_bytes(const step& s) {
     std::size_t n = sizeof(step) + s.spans.size();
     if (s.docs)
-        n += sizeof(doc_change) + s.docs->before.file.size() + s.docs->after.file.size() +
-             s.docs->before.extra.size() + s.docs->after.extra.size();
+        n += sizeof(doc_change) + s.docs->before.file.size() + s.docs->after.file.size();
     return n;
 }
 
@@ -276,7 +275,7 @@ void reset_undo_state() {
     install_hooks();
 }
 
-void set_undo_doc_hooks(std::string (*get)(), void (*put)(const std::string&)) {
+void set_undo_doc_hooks(std::shared_ptr<const void> (*get)(), void (*put)(std::shared_ptr<const void>)) {
     doc_get = get;
     doc_put = put;
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -23,7 +24,7 @@ namespace {
 // Larger files are not art: they are refused rather than read.
 constexpr off_t FILE_MAX = 64L << 20;
 
-std::optional<ansifmt::sauce> loaded_sauce;
+std::shared_ptr<const ansifmt::sauce> loaded_sauce;  // never changed in place: undo keeps it
 
 
 // A record for a drawing that had none: character data, ANSI, dated today.
@@ -84,7 +85,7 @@ int loadansifile2(const std::string& name) {
     textattr(ansifmt::BLANK_ATTR);
     clrscr();
     load_drawing(std::move(drawing), pic.rows_in_text);
-    loaded_sauce = pic.record;
+    loaded_sauce = pic.record ? std::make_shared<const ansifmt::sauce>(*pic.record) : nullptr;
     set_ice_colours(pic.record && ansifmt::ice_colors(*pic.record));
     gotoxy(1, 2);
     return 0;
@@ -95,7 +96,8 @@ bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot
     // The record carries the iCE mode: the loaded piece's with its flag set
     // from the mode, or, for a drawing without one, a new record only when
     // the mode is on, since nowhere else can say so.
-    std::optional<ansifmt::sauce> record = loaded_sauce;
+    std::optional<ansifmt::sauce> record;
+    if (loaded_sauce) record = *loaded_sauce;
     if (!record && ice_mode()) record = new_sauce();
     if (record) record->flags = static_cast<uint8_t>(ice_mode() ? record->flags | 1 : record->flags & ~1);
     if (!replace_file_atomically(name, ansifmt::ansi_file(snapshot, rows_to_save(), record ? &*record : nullptr)))
@@ -104,7 +106,7 @@ bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot
     return true;
 }
 
-const std::optional<ansifmt::sauce>& drawing_sauce() { return loaded_sauce; }
+const ansifmt::sauce* drawing_sauce() { return loaded_sauce.get(); }
 
 void forget_sauce() {
     loaded_sauce.reset();
@@ -113,16 +115,10 @@ void forget_sauce() {
 
 namespace {
 
-std::string sauce_state() { return loaded_sauce ? ansifmt::sauce_bytes(*loaded_sauce) : std::string(); }
+std::shared_ptr<const void> sauce_state() { return loaded_sauce; }
 
-void put_sauce_state(const std::string& bytes) {
-    if (bytes.empty()) {
-        loaded_sauce.reset();
-        return;
-    }
-    std::size_t text_end = 0;
-    loaded_sauce = ansifmt::read_sauce(
-        std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), text_end);
+void put_sauce_state(std::shared_ptr<const void> record) {
+    loaded_sauce = std::static_pointer_cast<const ansifmt::sauce>(std::move(record));
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot
 
 // The SAUCE record of the drawing on the canvas (of the .ANS file last
 // loaded); forgotten when a file of another kind is loaded.
-const std::optional<ansifmt::sauce>& drawing_sauce();
+// Null when it had none.
+const ansifmt::sauce* drawing_sauce();
 void forget_sauce();
 
 // Has undo keep the SAUCE record with the steps that change it (a load), so

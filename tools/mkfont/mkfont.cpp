@@ -21,7 +21,6 @@
 #include "font/kfn.h"
 #include "base/cp437.h"
 #include "base/dosfs.h"
-#include "base/utf8.h"
 
 namespace {
 
@@ -33,15 +32,12 @@ struct source_error {
 // The code page 437 bytes of a UTF-8 text.
 std::string cp437_of(const std::string& utf8, int line) {
     std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        utf8_char u = utf8_next(std::string_view(utf8).substr(i));
-        if (u.is != utf8_is::whole) throw source_error{line, "broken UTF-8"};
-        int byte = cp437_from_unicode(u.cp);
-        if (byte < 0) throw source_error{line, "a character with no code page 437 glyph"};
-        out.push_back(static_cast<char>(byte));
-        i += u.len;
+    switch (cp437_text(utf8, out)) {
+    case cp437_text_is::ok: return out;
+    case cp437_text_is::broken_utf8: throw source_error{line, "broken UTF-8"};
+    case cp437_text_is::no_glyph: break;
     }
-    return out;
+    throw source_error{line, "a character with no code page 437 glyph"};
 }
 
 std::vector<std::size_t> glyph_keys(const std::string& line, int n) {

@@ -24,7 +24,6 @@
 #include "format/tdf.h"
 #include "base/cp437.h"
 #include "base/dosfs.h"
-#include "base/utf8.h"
 
 namespace {
 
@@ -35,15 +34,14 @@ struct source_error {
 
 std::string cp437_of(const std::string& utf8, int line) {
     std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        utf8_char u = utf8_next(std::string_view(utf8).substr(i));
-        if (u.is != utf8_is::whole) throw source_error{line, "broken UTF-8"};
-        int byte = cp437_from_unicode(u.cp);
-        if (byte < 0) throw source_error{line, "a character with no code page 437 glyph"};
-        if (byte == 0 || byte == 0x0D) throw source_error{line, "a character a glyph cannot hold"};
-        out.push_back(static_cast<char>(byte));
-        i += u.len;
+    switch (cp437_text(utf8, out)) {
+    case cp437_text_is::ok: break;
+    case cp437_text_is::broken_utf8: throw source_error{line, "broken UTF-8"};
+    case cp437_text_is::no_glyph: throw source_error{line, "a character with no code page 437 glyph"};
     }
+    // Byte 0 ends a glyph and byte 13 a row in the file.
+    if (out.find_first_of(std::string_view("\0\r", 2)) != std::string::npos)
+        throw source_error{line, "a character a glyph cannot hold"};
     return out;
 }
 
