@@ -72,6 +72,17 @@ lines = r.stdout.splitlines()
 check(len(lines) == 2 and lines[0].split() == ["1", "COLOURS", "colour", "spacing", "2", "2", "glyphs"]
       and lines[1].split() == ["2", "PLAIN", "block", "spacing", "0", "1", "glyphs"], "--list: %r" % lines)
 
+# A font whose last glyph has no end byte within its data (its data size
+# right) loses only that glyph: the fonts after it still list.
+broken = font(b"SmAtlantis", 1, 1, {"A": [[(FULL, 0)]], "Q": [[(FULL, 0), (FULL, 0)]]})
+broken = broken[:-1] + b"Q"
+open(os.path.join(d, "BROKEN.TDF"), "wb").write(b"\x13TheDraw FONTS file\x1a" + broken +
+                                                font(b"Metal", 2, 0, {"A": GA}) + font(b"Last", 1, 0, {"A": GB}) + b"\0")
+r = run("--banner", "BROKEN.TDF", "--list")
+names = [l.split()[1] for l in r.stdout.splitlines()]
+check(r.returncode == 0 and names == ["SmAtlantis", "Metal", "Last"] and "glyph 'Q' is damaged" in r.stderr,
+      "--list past a damaged glyph: %r %r" % (r.stdout, r.stderr))
+
 # TEXT to .ans, drawn by ansilove as the cells say.
 r = run("--banner", "TEST.TDF", "AbB a", "out.ans")
 check(r.returncode == 0 and r.stderr == "", "--banner to .ans: %d %r" % (r.returncode, r.stderr))

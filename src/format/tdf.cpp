@@ -166,15 +166,22 @@ file read_tdf(std::span<const unsigned char> b, int want) {
         bool keep = want < 0 ? kept < KEPT_MAX : want == number - 1;
         if (want < 0 && kept >= KEPT_MAX) note(which + ": too many glyphs to keep");
 
-        // The glyphs are read from the whole rest of the file, so that a font
-        // whose data size is too small keeps them.
-        std::span<const unsigned char> rest = b.subspan(data);
+        // Where the data size says the font ends. When the next font's marker
+        // (or the end of the file) stands there, the size is right and every
+        // glyph must end within it: one that runs past is damaged, and costs
+        // only itself. Otherwise the glyphs are read from the whole rest of
+        // the file, so that a font whose data size is too small keeps them,
+        // and the next font is looked for after the last of them.
+        std::size_t next = data + size;
+        bool declared = next <= b.size() && (next == b.size() || marker_at(b, next));
+        std::span<const unsigned char> rest = declared ? b.subspan(data, size) : b.subspan(data);
         std::size_t furthest = 0;
         for (int n = 0; n < GLYPHS; ++n) {
             std::uint16_t off = word_at(b, offsets + 2 * static_cast<std::size_t>(n));
             if (off == NO_GLYPH) continue;
             if (off >= rest.size()) {
-                note(which + ": glyph " + key_name(n) + " lies past the end of the file");
+                note(which + ": glyph " + key_name(n) +
+                     (declared ? " lies past the font's data" : " lies past the end of the file"));
                 continue;
             }
             glyph* g = keep ? &f.glyphs[static_cast<std::size_t>(n)] : nullptr;
@@ -188,11 +195,7 @@ file read_tdf(std::span<const unsigned char> b, int want) {
             if (g) kept += g->cells.size();
         }
 
-        // The next font: where the data size says when that is past every
-        // glyph, else found by its marker after the last glyph.
-        std::size_t next = data + size;
-        bool fits = size >= furthest && next <= b.size() &&
-                    (next == b.size() || b[next] == 0 || marker_at(b, next));
+        bool fits = declared || (size >= furthest && next < b.size() && b[next] == 0);
         if (!fits) {
             next = b.size();
             for (std::size_t k = data + furthest; k + 4 <= b.size(); ++k)

@@ -16,6 +16,8 @@
 // colour font a character byte and an attribute byte, in the others a
 // character byte; the character 0x0D ends a row and 0x00 the glyph. The
 // width and height bytes are not trusted: a glyph is measured from its rows.
+// When the next font's marker stands where the data size says the font ends,
+// the next font is read there and a glyph running past the size is damaged.
 // Some fonts declare a wrong data size; the next font is then found by its
 // marker after the last glyph read.
 #pragma once

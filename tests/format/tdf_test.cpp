@@ -125,6 +125,40 @@ TEST(TdfRead, WrongDataSizeStillFindsTheNextFont) {
     }
 }
 
+TEST(TdfRead, AGlyphRunningPastItsFontsDataCostsOnlyItself) {
+    // As in real font files: the first font's glyph 'Q' has no end within the
+    // font's data (its data size is right), so walked on it would run into
+    // the next font's marker. The next fonts are still found where the size
+    // says, and the first keeps its other glyphs.
+    font first = sample(kind::block, "SmAtlantis", 1);
+    set(first, 'z', {});
+    set(first, 'Q', make_glyph({"QQ"}));
+    std::string bytes = tdffmt::tdf_bytes({first, sample(kind::colour, "Metal", 0), sample(kind::outline, "Third", 2)});
+    const size_t data = 20 + tdffmt::FONT_HEADER;
+    const size_t size = static_cast<unsigned char>(bytes[43]) | static_cast<size_t>(static_cast<unsigned char>(bytes[44])) << 8;
+    // 'Q' is written last: its end byte is the last of the font's data. A
+    // cell byte there instead leaves 'Q' open to the next font's marker.
+    ASSERT_EQ(bytes[data + size - 1], '\0');
+    bytes[data + size - 1] = 'Q';
+    for (int want : {-1, 1, tdffmt::KEEP_NONE}) {
+        SCOPED_TRACE(want);
+        tdffmt::file f = tdffmt::read_tdf(bytes_of(bytes), want);
+        ASSERT_EQ(f.fonts.size(), 3u);
+        EXPECT_EQ(f.fonts[0].name, "SmAtlantis");
+        EXPECT_EQ(f.fonts[0].glyph_count, 2);
+        EXPECT_EQ(f.fonts[1].name, "Metal");
+        EXPECT_EQ(f.fonts[1].glyph_count, 3);
+        EXPECT_EQ(f.fonts[2].name, "Third");
+        EXPECT_EQ(f.error, "font 1 (SmAtlantis): glyph 'Q' is damaged");
+        if (want == 1) {
+            EXPECT_EQ(rows_of(glyph_of(f.fonts[1], 'A')), (std::vector<std::string>{"/\\", "||"}));
+        }
+    }
+    tdffmt::file all = tdffmt::read_tdf(bytes_of(bytes));
+    EXPECT_FALSE(glyph_of(all.fonts[0], 'Q').present());
+    EXPECT_EQ(rows_of(glyph_of(all.fonts[0], 'A')), (std::vector<std::string>{"/\\", "||"}));
+}
+
 TEST(TdfRead, DamagedGlyphsAreLeftOutAndTheWholeOnesKept) {
     std::string bytes = tdffmt::tdf_bytes({sample(kind::block, "D", 1)});
     size_t offsets = 20 + 4 + 1 + 12 + 4 + 1 + 1 + 2;
