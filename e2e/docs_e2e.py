@@ -36,4 +36,13 @@ for name in sorted(settings):
           "the sample KATRO.INI has an entry " + name)
     check("| `%s` |" % name in readme, "the README's KATRO.INI table has " + name)
     check(name in man_text, "the manual page names the setting " + name)
+# The licence: the same in LICENSE, the package's copyright file, the README
+# and --version.
+version = subprocess.run([katro, "--version"], capture_output=True, text=True, check=True).stdout
+licence = open(os.path.join(src, "LICENSE")).read()
+copyright = open(os.path.join(src, "packaging", "copyright")).read()
+check(licence.startswith("MIT License") and "MIT licence" in version and "MIT licence" in readme
+      and "MIT licence" in copyright, "the MIT licence is stated: %r" % version)
+check(licence.split("Permission", 1)[1].split() == copyright.split("Permission", 1)[1].split("The fonts shipped")[0].split(),
+      "the copyright file carries the licence's text")
 print("ok: %d options, %d settings" % (len(flags), len(settings)))

@@ -87,7 +87,10 @@ int parse(int argc, char** argv, options& o) {
                 std::fputs(USAGE, stdout);
                 return 0;
             } else if (a == "--version") {
-                std::puts(katro_version());
+                std::printf("katro %s\n", katro_version());
+                std::puts("Copyright (C) 2026-2027 the katro developers.\n"
+                          "Released under the MIT licence (the LICENSE file; installed, "
+                          "/usr/share/doc/katro/copyright).");
                 return 0;
             } else if (a == "--cp437") {
                 o.term.cp437 = true;
