@@ -91,17 +91,20 @@ int loadansifile2(const std::string& name) {
     return 0;
 }
 
-bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot) {
-    if (name.empty()) return false;
+std::string ansi_text(std::span<const unsigned char> snapshot, int rows, bool with_record) {
     // The record carries the iCE mode: the loaded piece's with its flag set
-    // from the mode, or, for a drawing without one, a new record only when
-    // the mode is on, since nowhere else can say so.
+    // from the mode, or, for a drawing without one, a new record when the
+    // mode is on (nowhere else can say so) or when one is asked for.
     std::optional<ansifmt::sauce> record;
     if (loaded_sauce) record = *loaded_sauce;
-    if (!record && ice_mode()) record = new_sauce();
+    if (!record && (ice_mode() || with_record)) record = new_sauce();
     if (record) record->flags = static_cast<uint8_t>(ice_mode() ? record->flags | 1 : record->flags & ~1);
-    if (!replace_file_atomically(name, ansifmt::ansi_file(snapshot, rows_to_save(), record ? &*record : nullptr)))
-        return false;
+    return ansifmt::ansi_file(snapshot, rows, record ? &*record : nullptr);
+}
+
+bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot) {
+    if (name.empty()) return false;
+    if (!replace_file_atomically(name, ansi_text(snapshot, rows_to_save(), false))) return false;
     changed = 0;
     return true;
 }

@@ -23,6 +23,11 @@ bool read_whole_file(const std::string& name, std::string& bytes, std::string& e
 // message on row 24, as for any file).
 int loadansifile2(const std::string& name);
 
+// The ANSI file of the first `rows` rows of a drawing snapshot: the loaded
+// piece's SAUCE record (its iCE flag from the mode) when it had one, else a
+// new record when iCE colours are on or `with_record` asks for one.
+std::string ansi_text(std::span<const unsigned char> snapshot, int rows, bool with_record);
+
 // Writes the first rows_to_save() rows of a drawing snapshot as an ANSI file,
 // with the SAUCE record of the loaded piece when it had one. True once the
 // file is completely replaced, and `changed` is cleared.

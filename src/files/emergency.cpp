@@ -10,9 +10,12 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "editor/colortab.h"
 #include "editor/drawing.h"
 #include "editor/state.h"
+#include "files/ansifile.h"
 #include "files/screenfile.h"
+#include "platform/display.h"
 #include "base/dosfs.h"
 #include "base/printable.h"
 #include "platform/wstack.h"
@@ -46,10 +49,11 @@ int write_new(const std::string& name, const std::string& bytes) {
     return 1;
 }
 
-// Writes to base, base.1, base.2 ... whichever is free first.
-std::string write_numbered(const std::string& base, const std::string& bytes) {
+// Writes to base + ext, base.1 + ext, base.2 + ext ... whichever is free
+// first.
+std::string write_numbered(const std::string& base, const std::string& ext, const std::string& bytes) {
     for (int n = 0; n < 1000; ++n) {
-        std::string name = n == 0 ? base : base + "." + std::to_string(n);
+        std::string name = (n == 0 ? base : base + "." + std::to_string(n)) + ext;
         int r = write_new(name, bytes);
         if (r == 1) return name;
         if (r < 0) return {};
@@ -91,17 +95,27 @@ std::vector<unsigned char> current_canvas() {
 
 std::vector<unsigned char> current_drawing() { return drawing_cells(); }
 
+bool heart_keeps_whole(std::span<const unsigned char> cells) {
+    // The record and the iCE mode live only in an ANSI file.
+    if (drawing_sauce() || ice_mode()) return false;
+    return heartfmt::losses_of(cells, dheight(), current_code_table()).none();
+}
+
 std::string emergency_file() {
     if (changed != 1) return {};
-    std::string bytes = heart_text(current_drawing(), dheight());
+    std::vector<unsigned char> cells = current_drawing();
+    const bool as_heart = heart_keeps_whole(cells);
+    std::string bytes = as_heart ? heart_text(cells, dheight()) : ansi_text(cells, dheight(), true);
+    cells = std::vector<unsigned char>();
+    const std::string ext = as_heart ? "" : ".ans";
     std::string name;
-    if (!savefile.empty()) name = write_numbered(dos_path(savefile) + ".save", bytes);
-    if (name.empty()) name = write_numbered("katro.save", bytes);
+    if (!savefile.empty()) name = write_numbered(dos_path(savefile) + ".save", ext, bytes);
+    if (name.empty()) name = write_numbered("katro.save", ext, bytes);
     if (name.empty())
         for (const std::string& folder : fallback_folders()) {
             std::string base = folder;
             if (base.back() != '/') base += '/';
-            name = write_numbered(base + "katro.save", bytes);
+            name = write_numbered(base + "katro.save", ext, bytes);
             if (!name.empty()) break;
         }
     return name;

@@ -3,6 +3,7 @@
 // the menu's quit).
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,17 @@ std::vector<unsigned char> current_canvas();
 // in, every row of 80 cells, 2 bytes a cell.
 std::vector<unsigned char> current_drawing();
 
+// Whether a heart-code file of the whole drawing brings every cell back,
+// and nothing else (a SAUCE record, iCE colours) would be lost.
+bool heart_keeps_whole(std::span<const unsigned char> cells);
+
 // Writes the whole drawing to a new emergency file next to the current file
 // when the drawing has unsaved changes (a dropped connection): savefile +
 // ".save", or "katro.save" without a current file; ".1", ".2" ... are added
-// while the name is taken, and no file is ever overwritten. When nothing can
+// while the name is taken, and no file is ever overwritten. The copy is heart
+// code when that keeps the drawing whole (heart_keeps_whole), else ANSI with
+// a SAUCE record, named with ".ans" after the number: "x.ans.save.ans",
+// "x.ans.save.1.ans". When nothing can
 // be created there it tries "katro.save" in the current directory, then in
 // the user's folder ($XDG_DATA_HOME/katro/, made when missing, or the home
 // folder when XDG_DATA_HOME is unset) and then in the temporary folder

@@ -287,3 +287,62 @@ TEST_F(ansi_files, HeartCodeAndAsciiFilesAreTheSameWhateverTheIceMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rescue copy of a piece whose colours and cells heart code cannot hold
+// is ANSI with SAUCE, and reads back as the drawing, every cell of every row.
+struct rescue_case {
+    const char* what;
+    std::string file;     // loaded first
+    std::string title;    // the copy's SAUCE title
+    bool heart;           // written as heart code
+};
+
+TEST_F(ansi_files, RescueCopyKeepsEveryCell) {
+    std::string col80 = "\x1b[1;80H\x1b[33;44mX\x1b[0m";
+    const std::vector<rescue_case> cases = {
+        {"a piece with its record", piece(30, "Long"), "Long", false},
+        {"colours off the table, column 80", piece(3) + col80, "", false},
+        {"a drawing heart code keeps", "plain\r\n", "", true},
+    };
+    for (const rescue_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        standard_table();
+        for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove(e.path());
+        temp_dir::write("p.ans", c.file);
+        if (c.heart) {
+            temp_dir::write("p.msg", c.file);
+            ASSERT_EQ(loadfile2("p.msg"), 0);
+            savefile = "p.msg";
+        } else {
+            ASSERT_EQ(loadfile2("p.ans"), 0);
+            savefile = "p.ans";
+        }
+        set_cell(3, 4, 'k', c.heart ? 11 : 0x1E);  // one key typed
+        changed = 1;
+        std::vector<unsigned char> want = current_drawing();
+        std::string name = emergency_file();
+        if (c.heart) {
+            EXPECT_EQ(name, "p.msg.save");
+            continue;
+        }
+        ASSERT_EQ(name, "p.ans.save.ans");
+        EXPECT_EQ(emergency_file(), "p.ans.save.1.ans");  // never over an earlier one
+        std::string bytes = temp_dir::read(name);
+        ansifmt::picture back = ansifmt::read_ansi(bytes_of(bytes));
+        ASSERT_TRUE(back.record);
+        EXPECT_EQ(ansifmt::field_text(back.record->title), c.title);
+        EXPECT_EQ(back.record->tinfo2, dheight());
+        ASSERT_LE(back.cells.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); i += 2) {
+            unsigned char ch = i < back.cells.size() ? back.cells[i] : ansifmt::BLANK_CHAR;
+            unsigned char at = i < back.cells.size() ? back.cells[i + 1] : ansifmt::BLANK_ATTR;
+            ASSERT_EQ(ch, want[i]) << "cell " << i / 2;
+            ASSERT_EQ(at, want[i + 1]) << "cell " << i / 2;
+        }
+    }
+}
+
+}  // namespace
