@@ -12,6 +12,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -106,10 +108,40 @@ void sync_dir(const std::string& dir) {
     ::close(fd);
 }
 
+// Whether `n` is "." + base + "." + six letters or digits (the temporary
+// files of earlier versions) or "." + base + "." + a process number + "-" +
+// six letters or digits; `pid` is that number, or 0 for the older form.
+bool temp_name(const std::string& n, const std::string& head, long& pid) {
+    pid = 0;
+    if (n.size() < head.size() + 6 || n.compare(0, head.size(), head) != 0) return false;
+    auto alnum = [](unsigned char c) { return std::isalnum(c) != 0; };
+    if (!std::all_of(n.end() - 6, n.end(), alnum)) return false;
+    if (n.size() == head.size() + 6) return true;
+    std::string digits = n.substr(head.size(), n.size() - head.size() - 7);
+    if (n[n.size() - 7] != '-' || digits.empty() || digits.size() > 9 || digits[0] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    pid = std::stol(digits);
+    return true;
+}
+
+// Whether the writer of the temporary file `path` named with process `pid`
+// is gone: that process no longer runs (or is this one, which writes one
+// replacement at a time), and nobody holds the lock its writer takes.
+bool writer_gone(const std::string& path, long pid) {
+    if (pid != getpid() && !(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
 // Removes what a replacement killed between naming its temporary file and
-// the rename left in `dir`: ordinary files named "." + base + "." and six
-// letters or digits, untouched for a minute (a replacement of the same file
-// by another katro running now is left alone).
+// the rename left in `dir`: ordinary files named as temporary files of
+// `base`, at once when their writer is gone, else once untouched for a minute
+// (a replacement of the same file by another katro running now is left
+// alone).
 void remove_stale_temps(const std::string& dir, const std::string& base) {
     constexpr time_t STALE_SECONDS = 60;
     unique_dir d = open_dir(dir);
@@ -119,17 +151,22 @@ void remove_stale_temps(const std::string& dir, const std::string& base) {
     std::vector<std::string> stale;
     while (struct dirent* e = readdir(d.get())) {
         std::string n = e->d_name;
-        if (n.size() != head.size() + 6 || n.compare(0, head.size(), head) != 0) continue;
-        if (!std::all_of(n.begin() + static_cast<long>(head.size()), n.end(),
-                         [](unsigned char c) { return std::isalnum(c) != 0; }))
-            continue;
+        long pid = 0;
+        if (!temp_name(n, head, pid)) continue;
         std::string full = join_path(dir, n);
         struct stat st {};
         if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (now - st.st_mtime < STALE_SECONDS) continue;
+        if (now - st.st_mtime < STALE_SECONDS && !(pid > 0 && writer_gone(full, pid))) continue;
         stale.push_back(full);
     }
     for (const std::string& f : stale) ::unlink(f.c_str());
+}
+
+// Whether the existing file `path` (with `st`) is one the user keeps from
+// being written: no write permission for anyone, or none for this user.
+bool write_protected(const std::string& path, const struct stat& st) {
+    if ((st.st_mode & 0222) == 0) return true;
+    return ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM);
 }
 
 // The body of replace_file_atomically. `hooked` says whether the test hook
@@ -159,6 +196,10 @@ bool replace_impl(const std::string& target_name, const std::string& contents, c
             errno = EINVAL;
             return false;
         }
+        if (write_protected(target, old)) {
+            errno = EACCES;
+            return false;
+        }
         had_old = true;
     }
     std::string dir, base;
@@ -169,7 +210,10 @@ bool replace_impl(const std::string& target_name, const std::string& contents, c
     }
 
     if (hooked && fault(replace_step::create_temp, EIO)) return false;
-    std::string tmpl = join_path(dir, "." + base + ".XXXXXX");
+    // The temporary name carries this process's number, and the file is
+    // locked while it is written: a later replacement knows a leftover whose
+    // writer is gone.
+    std::string tmpl = join_path(dir, "." + base + "." + std::to_string(getpid()) + "-XXXXXX");
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     // Unnamed first: nothing is left behind if the program dies now. It is
@@ -180,6 +224,7 @@ bool replace_impl(const std::string& target_name, const std::string& contents, c
     bool unnamed = fd >= 0;
     if (!unnamed) fd = mkstemp(name.data());
     if (fd < 0) return false;
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
     std::string temp = unnamed ? std::string() : std::string(name.data());
 
     auto fail = [&](bool opened) {
@@ -242,6 +287,7 @@ bool replace_impl(const std::string& target_name, const std::string& contents, c
 
     if (hooked && fault(replace_step::rename_temp, EIO)) return fail(true);
     if (!give_name()) return fail(true);
+    if (hooked && fault(replace_step::named_temp, EIO)) return fail(true);
     if (::close(fd) != 0) return fail(false);
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail(false);
     remove_stale_temps(dir, base);
@@ -278,6 +324,13 @@ int exist(const std::string& pattern) {
 }
 
 int exists(const std::string& pattern) { return exist(pattern); }
+
+bool read_only(const std::string& name) {
+    std::string path = dos_path(name);
+    struct stat st {};
+    if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return write_protected(path, st);
+}
 
 std::string dos_path(const std::string& name) {
     if (name.empty()) return name;

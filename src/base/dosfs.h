@@ -33,6 +33,10 @@ bool wildmatch(const std::string& pattern, const std::string& name);
 int exist(const std::string& pattern);
 // The same test under the name the editor's prompt-line utilities use.
 int exists(const std::string& pattern);
+// Whether `name` (through dos_path) is an ordinary file the user keeps from
+// being written: no write permission bit at all (even for root), or none
+// for this user. Such a file is never replaced.
+bool read_only(const std::string& name);
 
 // The path under which `name` is found on disk: the name itself when it
 // exists as given; otherwise each component that does not exist as given is
@@ -62,21 +66,25 @@ unique_file open_regular(const std::string& name);
 
 // Replaces the file `target` (through dos_path) with `contents` so that the
 // target is at every instant either the old file or the new one, whole:
-//   1. create a temporary file ".<name>.XXXXXX" beside the target (mkstemp),
-//      with the old file's permissions (0666 less the umask for a new file);
+//   1. create a temporary file ".<name>.<pid>-XXXXXX" beside the target
+//      (mkstemp; <pid> this process's number), locked (flock) while it is
+//      written, with the old file's permissions (0666 less the umask for a
+//      new file);
 //   2. write all of `contents`, then fsync it;
 //   3. when `backup` is not empty and the target exists, make the backup file
 //      (through dos_path) hold the target's present bytes and date and time,
 //      itself replaced the same safe way;
 //   4. rename the temporary file over the target, then fsync the directory;
 //   5. remove the temporary files an earlier replacement of the same target
-//      left when it was killed before its rename (ordinary files named
-//      ".<name>.XXXXXX" untouched for a minute).
+//      left when it was killed before its rename: at once when their writer
+//      is gone (its process no longer runs and nobody holds the lock), else
+//      once untouched for a minute (also ".<name>.XXXXXX", the older form).
 // The rename is the moment of the change. Where the file system allows it,
 // the temporary file is made without a name (O_TMPFILE) and is named only
 // just before the rename, so that a program killed while writing leaves
 // nothing behind. A target that exists but is not an ordinary file (a FIFO,
-// a device) is never replaced: false, errno EINVAL.
+// a device) is never replaced: false, errno EINVAL; nor is a read-only one
+// (see read_only): false, errno EACCES.
 // On any failure before the rename, the temporary file is removed, the target is left untouched, errno tells why
 // and the result is false. A symbolic link as the target is followed: the
 // file it points to is replaced. A failed fsync of the directory after the
@@ -106,7 +114,9 @@ bool read_file(const std::string& name, std::string& out, std::size_t max, bool&
 std::string join_path(const std::string& dir, const std::string& name);
 
 // The steps of replace_file_atomically, for failure tests.
-enum class replace_step { create_temp, write_temp, sync_temp, write_backup, rename_temp };
+// named_temp comes after the temporary file has its name, just before the
+// rename.
+enum class replace_step { create_temp, write_temp, sync_temp, write_backup, rename_temp, named_temp };
 // Test hook: when set, it is asked before each step of a replacement; if it
 // returns true, that step fails as the system would fail it (errno EIO, or
 // ENOSPC for the write). The program never sets it. Pass nullptr to clear.

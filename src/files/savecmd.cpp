@@ -6,6 +6,7 @@
 #include "files/emergency.h"
 #include "files/screenfile.h"
 #include "base/dosfs.h"
+#include "base/printable.h"
 #include "platform/wstack.h"
 
 namespace {
@@ -20,6 +21,14 @@ void warn_unsaved_rows(int rows) {
     cprintf("(%d %s with art below, %d-%d, %s not saved) ", n, n == 1 ? "row" : "rows", rows + 1, last + 1,
             n == 1 ? "is" : "are");
     textcolor(MAGENTA);
+}
+
+// Why the save does not go ahead, on the prompt rows until a key.
+void refuse(const std::string& why) {
+    clear_prompt_rows();
+    textcolor(LIGHTRED);
+    cputs(why.substr(0, SCR_W - 1));
+    hit_a_key();
 }
 
 // After a heart-code save: what the file cannot keep, on the prompt rows
@@ -61,7 +70,7 @@ int savescrn() {
         clreol();
         cputs("Save file as:");
         textcolor(WHITE);
-        cprintf(" %s ? ", savefile.c_str());
+        cprintf(" %s ? ", printable(savefile).c_str());
         textcolor(MAGENTA);
         if (yn()) target = savefile;
     }
@@ -69,23 +78,30 @@ int savescrn() {
         textcolor(WHITE);
         gotoxy(1, 23);
         clreol();
-        cprintf("Current File: %s", savefile.c_str());
+        cprintf("Current File: %s", printable(savefile).c_str());
         gotoxy(1, 24);
         clreol();
         textcolor(MAGENTA);
         cputs("Filename:\r\n:");
         textcolor(LIGHTMAGENTA);
-        inputl(target, NAME_LEN);
-        if (target.empty()) {
+        if (!inputl(target, NAME_LEN)) {
+            // Never saved under a name other than the one typed.
+            refuse("The name is longer than " + std::to_string(NAME_LEN) + " characters: not saved.");
             go = false;
-        } else if (exists(target)) {
+        } else if (target.empty()) {
+            go = false;
+        } else if (exists(target) && !read_only(target)) {
             clear_prompt_rows();
             textcolor(WHITE);
-            cputs(target);
+            cputs(printable(target));
             textcolor(LIGHTMAGENTA);
             cputs(" Exists, Overwrite? ");
             go = yn() == 1;
         }
+    }
+    if (go && read_only(target)) {
+        refuse("Read-only, not saved: " + printable(target));
+        go = false;
     }
     if (go) {
         gotoxy(1, 24);

@@ -278,7 +278,11 @@ void new_font() {
     cputs("Font Filename: i.e. ROUND.KFN\r\n:");
     textcolor(WHITE);
     std::string name;
-    inputl(name, NAME_LEN);
+    if (!inputl(name, NAME_LEN)) {
+        // Never written under a name other than the one typed.
+        report("The name is longer than " + std::to_string(NAME_LEN) + " characters: no font made.");
+        name.clear();
+    }
     if (name.empty()) {
         whole.close();
         gotoxy(currow, currcol);

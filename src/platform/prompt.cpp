@@ -48,9 +48,13 @@ int onek(const char* accepted) {
     }
 }
 
-void input1(std::string& buf, int max, int keepcase, int retcol1) {
+bool input1(std::string& buf, int max, int keepcase, int retcol1) {
     buf.clear();
+    // Set when a character typed did not fit; cleared when the user edits
+    // what is shown.
+    bool cut = false;
     auto rubout = [&] {
+        cut = false;
         buf.pop_back();
         putch(8);
         putch(' ');
@@ -61,6 +65,8 @@ void input1(std::string& buf, int max, int keepcase, int retcol1) {
             int ch = keepcase ? c : upcase(c);
             buf += static_cast<char>(ch);
             putch(ch);
+        } else {
+            cut = true;
         }
     };
     for (;;) {
@@ -82,12 +88,12 @@ void input1(std::string& buf, int max, int keepcase, int retcol1) {
             while (!buf.empty()) rubout();
         } else if (c == 13 || c == 14) {
             if (retcol1) gotoxy(1, wherey());
-            return;
+            return !cut;
         }
     }
 }
 
-void inputl(std::string& buf, int max) { input1(buf, max, 1, 1); }
+bool inputl(std::string& buf, int max) { return input1(buf, max, 1, 1); }
 
 void hit_a_key() { read_key(); }
 

@@ -7,9 +7,11 @@
 
 int yn();
 int onek(const char* accepted);
-// Line input; a paste types the characters of its first line.
-void input1(std::string& buf, int max, int keepcase, int retcol1);
-void inputl(std::string& buf, int max);
+// Line input; a paste types the characters of its first line. False when
+// more was typed than the `max` characters that fit (and not rubbed out
+// since): `buf` then holds only what fitted.
+bool input1(std::string& buf, int max, int keepcase, int retcol1);
+bool inputl(std::string& buf, int max);
 void hit_a_key();
 int upcase(int c);
 std::string strip(const std::string& s);

@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sys/resource.h>
@@ -300,6 +302,77 @@ TEST_F(dosfs_dir, a_replacement_removes_the_temporary_files_a_killed_one_left) {
     put("sub/ART.MSG", "old");
     ASSERT_TRUE(replace_file_atomically("sub/ART.MSG", "new"));
     EXPECT_FALSE(std::filesystem::exists("sub/.ART.MSG.a1B2c3"));
+}
+
+TEST_F(dosfs_dir, a_leftover_whose_writer_is_gone_goes_at_the_next_replacement) {
+    // A process that ran and is gone.
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string me = std::to_string(getpid()), dead = std::to_string(gone),
+                      alive = std::to_string(getppid());
+    put("ART.MSG", "old");
+    struct leftover {
+        std::string name;
+        bool locked;  // held by a writer still at work
+        bool removed;
+    };
+    const leftover cases[] = {
+        {".ART.MSG." + dead + "-a1B2c3", false, true},    // its writer was killed
+        {".ART.MSG." + me + "-b1B2c3", false, true},      // this process's, from before
+        {".ART.MSG." + me + "-c1B2c3", true, false},      // being written here now
+        {".ART.MSG." + alive + "-d1B2c3", false, false},  // another live katro's
+        {".ART.MSG.0" + dead + "-e1B2c3", false, false},  // not the pattern
+        {".ART.MSG." + dead + "+f1B2c3", false, false},   // nor this
+        {".OTHER.MSG." + dead + "-a1B2c3", false, false}, // beside another file
+    };
+    std::vector<int> locks;
+    for (const leftover& c : cases) {
+        put(c.name, "half");
+        if (!c.locked) continue;
+        int fd = ::open(c.name.c_str(), O_RDONLY);
+        ASSERT_EQ(flock(fd, LOCK_EX), 0);
+        locks.push_back(fd);
+    }
+    ASSERT_TRUE(replace_file_atomically("ART.MSG", "new"));
+    for (const leftover& c : cases) EXPECT_EQ(std::filesystem::exists(c.name), !c.removed) << c.name;
+    for (int fd : locks) ::close(fd);
+}
+
+TEST_F(dosfs_dir, a_replacement_killed_before_its_rename_leaves_nothing_past_the_next) {
+    put("T.TXT", "old");
+    child_result r = in_child([&]() -> std::string {
+        kill_at = replace_step::named_temp;
+        set_replace_fault_hook(kill_here);
+        replace_file_atomically("T.TXT", std::string(100000, 'n'));
+        return "not killed";
+    });
+    ASSERT_FALSE(r.exited);
+    EXPECT_EQ(get("T.TXT"), "old");
+    // The killed one's temporary file, full size, beside the file.
+    std::string left = listing();
+    EXPECT_EQ(left.rfind(".T.TXT.", 0), 0u) << left;
+    ASSERT_TRUE(replace_file_atomically("T.TXT", "new"));
+    EXPECT_EQ(listing(), "T.TXT ");
+    EXPECT_EQ(get("T.TXT"), "new");
+}
+
+TEST_F(dosfs_dir, a_read_only_file_is_never_replaced) {
+    put("RO.MSG", "kept");
+    chmod("RO.MSG", 0444);
+    put("RW.MSG", "old");
+    EXPECT_TRUE(read_only("ro.msg"));
+    EXPECT_FALSE(read_only("RW.MSG"));
+    EXPECT_FALSE(read_only("NONE.MSG"));
+    for (const char* backup : {"", "RO.BAK"}) {
+        errno = 0;
+        EXPECT_FALSE(replace_file_atomically("RO.MSG", "new", backup));
+        EXPECT_EQ(errno, EACCES);
+    }
+    EXPECT_FALSE(replace_path_atomically("RO.MSG", "new"));
+    EXPECT_EQ(get("RO.MSG"), "kept");
+    EXPECT_EQ(listing(), "RO.MSG RW.MSG ");
 }
 
 }  // namespace

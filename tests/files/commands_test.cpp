@@ -199,6 +199,55 @@ TEST_F(commands, FailedSaveIsReportedAndKeepsTheOldFile) {
     EXPECT_EQ(screen(), before);
 }
 
+TEST_F(commands, ASaveNeverReplacesAReadOnlyFileNorWritesUnderACutName) {
+    draw();
+    temp_dir::write("locked.msg", "kept");
+    chmod("locked.msg", 0444);
+    savefile = "locked.msg";
+    // The current file offered, then typed: both refused, no question asked.
+    keys.press(key::alt_s);
+    keys.type("yy");
+    keys.press(key::fn(2));
+    keys.press(key::alt_s);
+    keys.type("ynLOCKED.MSG\r");
+    keys.press(key::fn(2));
+    run_top();
+    EXPECT_TRUE(shown.saw("Read-only, not saved: locked.msg"));
+    EXPECT_TRUE(shown.saw("Read-only, not saved: LOCKED.MSG"));
+    EXPECT_FALSE(shown.saw("Exists"));
+    EXPECT_FALSE(shown.saw("Which Format"));
+    EXPECT_EQ(temp_dir::read("locked.msg"), "kept");
+    EXPECT_EQ(changed, 1);
+
+    // More typed than the field holds: refused, nothing written under the
+    // part that fitted.
+    keys.press(key::alt_s);
+    keys.type("yn" + std::string(100, 'a') + ".msg\r");
+    keys.press(key::fn(2));
+    run_top();
+    EXPECT_TRUE(shown.saw("The name is longer than 78 characters: not saved."));
+    EXPECT_FALSE(shown.saw("Which Format"));
+    // Rubbed out to what fits, it saves as shown.
+    keys.press(key::alt_s);
+    keys.type("yn" + std::string(100, 'b'));
+    for (int i = 0; i < 74; ++i) keys.press(8);
+    keys.type(".msg\rw");
+    run_top();
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"locked.msg", std::string(4, 'b') + ".msg"}));
+}
+
+TEST_F(commands, ControlBytesInTheCurrentFilesNameStayOnTheirRow) {
+    draw();
+    savefile = "two\nrows\x1b[2J.msg";
+    keys.press(key::alt_s);
+    keys.type("yn\r");
+    run_top();
+    EXPECT_TRUE(shown.saw("Save file as: two?rows?[2J.msg ? [y/N] "));
+    EXPECT_TRUE(shown.saw("Current File: two?rows?[2J.msg"));
+}
+
 TEST_F(commands, ExitSavesThenGoesOnEditing) {
     draw();
     keys.press(key::alt_x);
