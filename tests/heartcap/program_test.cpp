@@ -173,14 +173,39 @@ TEST_F(heartcap_run, BadSnapshotsAreRefusedWithoutAFile) {
 TEST_F(heartcap_run, AnOutputThatCannotBeWrittenIsReportedAndLeavesNoFile) {
     temp_dir::write("snap.bin", sample_cells());
     std::filesystem::create_directory("adir");
-    for (const char* out : {"nodir/x.msg", "adir", "adir/", ""}) {
+    temp_dir::write("locked.msg", "kept");
+    chmod("locked.msg", 0444);
+    const std::pair<const char*, const char*> cases[] = {{"nodir/x.msg", "No such file or directory"},
+                                                         {"adir", "Is a directory"},
+                                                         {"adir/", "Is a directory"},
+                                                         {"", "No such file or directory"},
+                                                         {"locked.msg", "Permission denied"}};
+    for (const auto& [out, why] : cases) {
         SCOPED_TRACE(out);
         outcome o = run({"--screen", "snap.bin", out});
         EXPECT_EQ(o.status, 1);
-        EXPECT_EQ(o.out, std::string("Error Saving data to '") + out + "'\n");
-        EXPECT_EQ(files(), (std::vector<std::string>{"adir", "snap.bin"}));
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, std::string("Error Saving data to '") + out + "': " + why + "\n");
+        EXPECT_EQ(temp_dir::read("locked.msg"), "kept");
+        EXPECT_EQ(files(), (std::vector<std::string>{"adir", "locked.msg", "snap.bin"}));
         EXPECT_TRUE(std::filesystem::is_empty("adir"));
     }
+}
+
+TEST_F(heartcap_run, NamesReachTheTerminalOnlyAsPrintableText) {
+    temp_dir::write("snap.bin", sample_cells());
+    // An OSC title sequence and a line end inside the names.
+    const std::string hostile = "x\x1b]0;owned\x07\n.msg";
+    outcome o = run({"--screen", "snap.bin", hostile});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "WWIV Heart Code image x?]0;owned??.msg created\n");
+    EXPECT_EQ(temp_dir::read(hostile), sample_image());
+    o = run({"--screen", "no\x1b[2Jsnap", "out.msg"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.find('\x1b'), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("no?[2Jsnap"), std::string::npos) << o.err;
+    o = run({"--screen", "snap.bin", "nodir/\x1b[2J"});
+    EXPECT_EQ(o.err, "Error Saving data to 'nodir/?[2J': No such file or directory\n");
 }
 
 TEST_F(heartcap_run, WithNoScreenToReadItSaysHowToGiveOne) {

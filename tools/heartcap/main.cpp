@@ -1,10 +1,12 @@
 // heartcap FILE: writes the text screen as it stands when the program starts
 // as a WWIV heart-code file.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "base/printable.h"
 #include "heartcap/image.h"
 #include "heartcap/sources.h"
 
@@ -29,7 +31,8 @@ const char usage[] =
     "  0  the file was written\n"
     "  1  no file name, no screen could be read, or the file could not be written\n";
 
-void complain(const std::string& what) { std::fprintf(stderr, "heartcap: %s\n", what.c_str()); }
+// Every message names files through printable(): a name may hold any bytes.
+void complain(const std::string& what) { std::fprintf(stderr, "heartcap: %s\n", printable(what).c_str()); }
 
 const char no_screen_hint[] = "; give one with --screen SNAPSHOT (see heartcap --help)";
 
@@ -97,9 +100,10 @@ int main(int argc, char** argv) {
     }
 
     if (!heartcap::write_heart_image(file, scr)) {
-        std::printf("Error Saving data to '%s'\n", file.c_str());
+        int err = errno;
+        std::fprintf(stderr, "Error Saving data to '%s': %s\n", printable(file).c_str(), std::strerror(err));
         return 1;
     }
-    std::printf("WWIV Heart Code image %s created\n", file.c_str());
+    std::printf("WWIV Heart Code image %s created\n", printable(file).c_str());
     return 0;
 }
