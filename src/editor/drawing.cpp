@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "editor/document.h"
+#include "editor/state.h"
 #include "platform/console.h"
 #include "platform/wstack.h"
 
@@ -22,11 +24,36 @@ int top = 0;
 drow_hook row_hook = nullptr;
 dheight_hook height_hook = nullptr;
 
+struct watcher {
+    doc_watcher fn = nullptr;
+    void* ctx = nullptr;
+};
+std::array<watcher, DOC_WATCHERS> watchers{};
+
+// While a whole drawing is replaced (a load, an undo) the changed flag is
+// its caller's to set.
+int quiet = 0;
+
+void report(int top_row, int bottom_row, int height_was) {
+    if (quiet == 0) changed = 1;
+    const doc_change c{top_row, bottom_row, height_was};
+    for (const watcher& w : watchers)
+        if (w.fn) w.fn(c, w.ctx);
+}
+
 void store(int r, const drow_t& row) {
     auto& cur = rows[static_cast<std::size_t>(r)];
     if (cur == row) return;
     if (row_hook) row_hook(r, cur);
     cur = row;
+    report(r, r, dheight());
+}
+
+// Shows row r of the drawing on its canvas row when it is in view, beneath
+// any open window.
+void show_row(int r) {
+    if (r >= top && r < top + VIEW_ROWS)
+        put_beneath(1, VIEW_FIRST + (r - top), DRAW_W, VIEW_FIRST + (r - top), rows[static_cast<std::size_t>(r)]);
 }
 
 }  // namespace
@@ -66,8 +93,7 @@ const drow_t& get_drow(int r) {
 void put_drow(int r, const drow_t& row) {
     if (r < 0 || r >= dheight()) return;
     store(r, row);
-    if (r >= top && r < top + VIEW_ROWS)
-        puttext(1, VIEW_FIRST + (r - top), DRAW_W, VIEW_FIRST + (r - top), row);
+    show_row(r);
 }
 
 void set_dheight(int h) {
@@ -78,6 +104,7 @@ void set_dheight(int h) {
         for (int r = h; r < old; ++r) row_hook(r, rows[static_cast<std::size_t>(r)]);
     if (height_hook) height_hook(old);
     rows.resize(static_cast<std::size_t>(h), blank_drow());
+    report(std::min(h, old), std::max(h, old) - 1, old);
     int t = std::clamp(top, 0, h - VIEW_ROWS);
     if (t != top) {
         top = t;
@@ -101,9 +128,15 @@ void replace_drawing(std::vector<drow_t> fresh) {
         for (std::size_t r = 0; r < old; ++r)
             if (r >= fresh.size() || rows[r] != fresh[r]) row_hook(static_cast<int>(r), rows[r]);
     if (height_hook && fresh.size() != old) height_hook(static_cast<int>(old));
+    const bool differ = rows != fresh;
     rows.swap(fresh);
     fresh = std::vector<drow_t>();  // the old rows go now, not at the caller's end
     top = 0;
+    if (differ) {
+        ++quiet;
+        report(0, static_cast<int>(std::max(old, rows.size())) - 1, static_cast<int>(old));
+        --quiet;
+    }
     push_view();
 }
 
@@ -142,6 +175,22 @@ void set_drawing_hooks(drow_hook row, dheight_hook height) {
     row_hook = row;
     height_hook = height;
 }
+
+bool doc_watch(doc_watcher fn, void* ctx) {
+    for (watcher& w : watchers)
+        if (!w.fn) {
+            w = {fn, ctx};
+            return true;
+        }
+    return false;
+}
+
+void doc_unwatch(doc_watcher fn, void* ctx) {
+    for (watcher& w : watchers)
+        if (w.fn == fn && w.ctx == ctx) w = {};
+}
+
+void reset_document_state() { watchers.fill({}); }
 
 void reset_drawing_state() {
     rows.assign(DRAW_MIN, blank_drow());

@@ -8,6 +8,11 @@ namespace {
 struct saved_window {
     int left, top, right, bottom;
     std::vector<unsigned char> under;  // the cells under the window, 2 bytes each
+    std::vector<bool> newer;           // cells of `under` written beneath since it opened
+    bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    std::size_t at(int x, int y) const {
+        return static_cast<std::size_t>((y - top) * (right - left + 1) + (x - left));
+    }
 };
 
 std::vector<saved_window> stack;
@@ -37,7 +42,7 @@ void put(int row, int col, int ch, int attr) {
 
 int wopen(int left, int top, int right, int bottom) {
     if (!on_screen(left, top, right, bottom)) return 0;
-    saved_window w{left, top, right, bottom, {}};
+    saved_window w{left, top, right, bottom, {}, {}};
     w.under.resize(static_cast<size_t>((right - left + 1) * (bottom - top + 1)) * 2);
     gettext(left, top, right, bottom, w.under);
     stack.push_back(std::move(w));
@@ -52,7 +57,46 @@ void wclose() {
 }
 
 void wdrop() {
-    if (!stack.empty()) stack.pop_back();
+    if (stack.empty()) return;
+    const saved_window& w = stack.back();
+    // Only the oldest window over a cell holds what was written beneath it,
+    // and no other window is open over it once that one goes.
+    for (std::size_t i = 0; i < w.newer.size(); ++i)
+        if (w.newer[i]) {
+            const int cols = w.right - w.left + 1;
+            set_cell(w.left + static_cast<int>(i) % cols, w.top + static_cast<int>(i) / cols, w.under[i * 2],
+                     w.under[i * 2 + 1]);
+        }
+    stack.pop_back();
+}
+
+void put_beneath(int left, int top, int right, int bottom, std::span<const unsigned char> buf) {
+    if (!on_screen(left, top, right, bottom)) return;
+    const std::size_t need = static_cast<std::size_t>((right - left + 1) * (bottom - top + 1)) * 2;
+    if (buf.size() < need) return;
+    if (stack.empty()) {
+        puttext(left, top, right, bottom, buf);
+        return;
+    }
+    std::size_t i = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x, i += 2) {
+            saved_window* over = nullptr;
+            for (saved_window& w : stack)
+                if (w.contains(x, y)) {
+                    over = &w;
+                    break;
+                }
+            if (!over) {
+                set_cell(x, y, buf[i], buf[i + 1]);
+                continue;
+            }
+            const std::size_t c = over->at(x, y);
+            over->under[c * 2] = buf[i];
+            over->under[c * 2 + 1] = buf[i + 1];
+            if (over->newer.empty()) over->newer.resize(over->under.size() / 2, false);
+            over->newer[c] = true;
+        }
 }
 
 int wdepth() { return static_cast<int>(stack.size()); }

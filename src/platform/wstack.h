@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "platform/console.h"
 
@@ -28,6 +29,12 @@ void wreset();
 
 // The whole screen as it would be with every open window closed.
 std::array<unsigned char, SCR_BYTES> screen_under_windows();
+// Writes the rectangle's cells (2 bytes a cell, row by row) beneath every
+// open window: a cell no window covers goes on the screen, a covered one
+// into the oldest covering window's saved cells, so that it shows once that
+// window closes; a window dropped with wdrop() (the screen kept) shows the
+// cells written beneath it too, since they are newer than what it shows.
+void put_beneath(int left, int top, int right, int bottom, std::span<const unsigned char> buf);
 
 // A window for the length of a scope: closed (screen put back) when the
 // scope ends, unless keep() was called, which drops it and leaves the screen

@@ -20,6 +20,7 @@ struct block_test : editor_test {
         for (int y = 2; y <= 25; ++y)
             for (int x = 1; x <= 80; ++x) set_cell(x, y, 'A' + (x * 7 + y * 3) % 58, 1 + (x + 2 * y) % 14 + 16 * (y % 8));
         start = screen_cells();
+        as_saved();
     }
 
     // Where the key loop's cursor will be once the keys so far have run.

@@ -401,6 +401,7 @@ TEST_F(block, OnlyAChangedCanvasMarksTheDrawingChanged) {
     restart();
     for (int y = 2; y <= 25; ++y)
         for (int x = 1; x <= 80; ++x) set_cell(x, y, ' ', WHITE);
+    as_saved();
     mark(10, 10, 12, 11);
     keys.press('d');
     run_top();

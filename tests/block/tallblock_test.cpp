@@ -59,6 +59,7 @@ struct tall_block : editor_test {
         set_dheight(HEIGHT);
         grid g = pattern();
         for (int r = 0; r < HEIGHT; ++r) put_drow(r, g.rows[static_cast<std::size_t>(r)]);
+        as_saved();
         run_top();  // the key loop, the cursor at (1,2), the view at the top
     }
     void repeat(int k, int n) {

@@ -110,7 +110,7 @@ TEST_F(picker, TheCodeGoesInTheDrawingColourOverwritingEvenInInsertMode) {
     EXPECT_EQ(insmode, 0);
     EXPECT_EQ(cursor_shape(), 2);  // insert mode's cursor again
     EXPECT_EQ(_wscroll, 0);
-    EXPECT_EQ(changed, 0);         // inserting a code leaves the flag alone
+    EXPECT_EQ(changed, 1);         // the code changed the drawing
 }
 
 TEST_F(picker, EnterWhereTheCodeDoesNotFitKeepsThePickerOpen) {

@@ -159,6 +159,7 @@ TEST_F(keyloop, DelPullsTheRowLeft) {
         set_cell(x, 5, 'a' + x % 26, 0x13);
         set_cell(x, 25, 'a' + x % 26, 0x13);
     }
+    as_saved();
     color[0] = 14;
     go(10, 5);
     keys.press(key::del);
@@ -168,7 +169,7 @@ TEST_F(keyloop, DelPullsTheRowLeft) {
     EXPECT_EQ(cell_char(80, 5), ' ');
     EXPECT_EQ(cell_attr(80, 5), 14);  // curfore on black
     EXPECT_EQ(cursor_x(), 10);
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(changed, 1);  // the row changed: the drawing is not the saved one
 
     keys.press({key::pgdn, key::end, key::del});
     run_top();

@@ -36,6 +36,7 @@ struct tall : editor_test {
     void make(int h, int t) {
         set_dheight(h);
         for (int r = 0; r < h; ++r) put_drow(r, text_row(r + 1));
+        as_saved();
         set_vtop(t);
         run_top();  // the key loop's set-up, the cursor at (1,2)
     }
@@ -259,6 +260,7 @@ TEST_F(tall, AltHSetsTheHeight) {
             restart();
             set_dheight(c.height);
             for (int r = 0; r < c.art_rows; ++r) put_drow(r, text_row(r + 1));
+            as_saved();
             set_vtop(c.top);
             run_top();
         };

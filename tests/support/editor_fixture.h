@@ -8,6 +8,8 @@
 
 #include "editor/colortab.h"
 #include "editor/charset.h"
+#include "editor/drawing.h"
+#include "editor/state.h"
 #include "core/keyloop.h"
 #include "core/reset.h"
 #include "pictures/pictures.h"
@@ -66,6 +68,12 @@ struct editor_test : ::testing::Test {
         console_reset();
         reset_all_state();
         started = false;
+    }
+    // The drawing as set up so far (cells put on the screen or into the
+    // drawing) counts as the saved one: stored, and not changed.
+    static void as_saved() {
+        pull_view();
+        changed = 0;
     }
     // Moves the cursor to (x, y) as the arrow keys would, from the key loop's
     // start at (1,2).
