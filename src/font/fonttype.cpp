@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/colortab.h"
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/edits.h"
 #include "editor/settings.h"
@@ -16,40 +17,83 @@ std::string fontline;
 namespace {
 
 
-// With a TheDraw font, the column each key of fontline was typed at (the
-// cursor may stop at the right edge, so a glyph's start is not found from
-// its width); kept beside fontline, key for key.
-std::string tdf_lefts;
+// Where each key of fontline went, key for key: the drawing cells its glyph
+// covers (with a TheDraw font, its spacing too), or for a space the cell it
+// was typed on. Backspace takes back exactly these cells, wherever the view
+// has scrolled since and whatever was typed beside them.
+// A key put on the line from outside (places not known) is taken back
+// from the cursor, as the glyph that ends just left of it.
+struct placed {
+    doc_rect cells;
+    bool glyph = false;
+    bool known = false;
+};
+std::vector<placed> places;
 
-void remember(char k, int left = 0) {
+// The drawing rectangle of screen columns left..right, rows top..bottom.
+doc_rect on_drawing(int left, int top, int right, int bottom) {
+    const int r = vtop() - VIEW_FIRST;
+    return {left - 1, top + r, right - 1, bottom + r};
+}
+
+void remember(char k, doc_rect cells, bool glyph) {
     // A line longer than fontline keeps its last keys.
     if (fontline.size() >= FONTLINE_MAX) {
         std::size_t drop = fontline.size() - FONTLINE_MAX + 1;
         fontline.erase(0, drop);
-        tdf_lefts.erase(0, std::min(drop, tdf_lefts.size()));
+        places.erase(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(std::min(drop, places.size())));
     }
-    // fontline is emptied elsewhere too: a column not known is 0.
-    tdf_lefts.resize(fontline.size());
+    // fontline is emptied elsewhere too.
+    places.resize(fontline.size());
     fontline.push_back(k);
-    tdf_lefts.push_back(static_cast<char>(left));
+    places.push_back({cells, glyph, true});
 }
 
-// Backspace with a TheDraw font: the glyph (and its spacing) from where it
-// was typed to the cursor is cleared.
-void take_back_tdf(int x, int y) {
+// The cursor onto drawing cell (x, y), the view scrolled to show its row.
+void cursor_to(int x, int y) {
+    if (y < vtop()) set_vtop(y);
+    else if (y >= vtop() + VIEW_ROWS) set_vtop(y - VIEW_ROWS + 1);
+    gotoxy(x + 1, y - vtop() + VIEW_FIRST);
+}
+
+// The glyph of the line's last key (with a TheDraw font, and its spacing)
+// taken back as ending just left of the cursor (x, y); what lies off the
+// screen is not there to clear.
+void take_back_at_cursor(int x, int y) {
     unsigned char k = static_cast<unsigned char>(fontline.back());
-    int left = 0;
-    if (tdf_lefts.size() == fontline.size()) left = static_cast<unsigned char>(tdf_lefts.back());
-    tdf_lefts.resize(fontline.size() - 1);
     if (k == ' ') {
         putch(8);
-    } else if (const tdffmt::glyph* g = tdffmt::glyph_for(thistdf, k)) {
-        if (left == 0) left = x - g->cols - thistdf.spacing;
-        left = std::clamp(left, 1, SCR_W);
-        int right = std::max(left, x - 1);
-        int bottom = std::min(SCR_H, y + g->rows - 1);
-        deleteblock(y, left, bottom, right);
-        gotoxy(left, y);
+        return;
+    }
+    int left = 0, bottom = 0;
+    if (tdf_chosen) {
+        const tdffmt::glyph* g = tdffmt::glyph_for(thistdf, k);
+        if (!g) return;
+        left = std::clamp(x - g->cols - thistdf.spacing, 1, SCR_W);
+        bottom = y + g->rows - 1;
+    } else if (k >= FIRST_GLYPH_KEY && k <= LAST_GLYPH_KEY) {
+        std::size_t n = k - FIRST_GLYPH_KEY;
+        left = std::max(1, x - thisfont.width[n] - 1);
+        bottom = y + thisfont.height[n];
+    } else {
+        return;
+    }
+    const int right = tdf_chosen ? std::max(left, x - 1) : x - 1;
+    if (right >= left) deleteblock(y, left, std::min(SCR_H, bottom), right);
+    gotoxy(left, y);
+}
+
+// Backspace: the last key of the font line taken back, its cells blanked in
+// white on black and the cursor on its first cell.
+void take_back(int x, int y) {
+    places.resize(fontline.size());
+    const placed p = places.back();
+    places.pop_back();
+    if (!p.known) {
+        take_back_at_cursor(x, y);
+    } else {
+        if (p.glyph) doc_fill(p.cells, {' ', WHITE});
+        cursor_to(p.cells.left, p.cells.top);
     }
     fontline = strip(fontline);
 }
@@ -79,32 +123,9 @@ void stamp_tdf(int k, int x, int y) {
     unsigned char attr = static_cast<unsigned char>((curfore & 15) | ((curback & 15) << 4));
     std::vector<unsigned char> cells = tdffmt::glyph_cells(thistdf, *g, attr, outline_style);
     if (!puttext(x, y, x + w, y + h, cells)) return;
-    gotoxy(std::min(SCR_W, x + w + 1 + thistdf.spacing), y);
-    remember(static_cast<char>(k), x);
-}
-
-// Backspace: takes back the last key of the font line.
-void take_back(int x, int y) {
-    if (fontline.empty()) return;
-    if (tdf_chosen) {
-        take_back_tdf(x, y);
-        return;
-    }
-    unsigned char k = static_cast<unsigned char>(fontline.back());
-    if (k == ' ') {
-        putch(8);
-    } else if (k >= FIRST_GLYPH_KEY && k <= LAST_GLYPH_KEY) {
-        std::size_t n = k - FIRST_GLYPH_KEY;
-        int w = thisfont.width[n], h = thisfont.height[n];
-        // The glyph ended just left of the cursor; what lies off the screen
-        // is not there to clear.
-        int left = std::max(1, x - w - 1);
-        int right = x - 1;
-        int bottom = std::min(SCR_H, y + h);
-        if (right >= left) deleteblock(y, left, bottom, right);
-        gotoxy(left, y);
-    }
-    fontline = strip(fontline);
+    const int next = std::min(SCR_W, x + w + 1 + thistdf.spacing);
+    gotoxy(next, y);
+    remember(static_cast<char>(k), on_drawing(x, y, std::max(x, next - 1), y + h), true);
 }
 
 // Stamps the glyph of key k at (x, y) when it is not empty and fits.
@@ -122,7 +143,7 @@ void stamp(int k, int x, int y) {
     if (!rows_below_in(y, h)) return;
     if (!puttext(x, y, x + w, y + h, thisfont.glyph[n])) return;
     gotoxy(x + w + 1, y);
-    remember(static_cast<char>(k));
+    remember(static_cast<char>(k), on_drawing(x, y, x + w, y + h), true);
 }
 
 void piece(const char* text, int fg) {
@@ -145,7 +166,7 @@ void refresh_f2() { show_font_mark(); }
 void font(int c) {
     int x = currow, y = currcol;
     if (c == key::backspace) {
-        take_back(x, y);
+        if (!fontline.empty()) take_back(x, y);
     } else if (c == key::enter) {
         if (y < SCR_H) {
             gotoxy(1, y + 1);
@@ -157,7 +178,7 @@ void font(int c) {
     } else if (c == ' ') {
         if (x != SCR_W) {
             putch(' ');
-            remember(' ', x);
+            remember(' ', on_drawing(x, y, x, y), false);
         }
     } else if (c >= FIRST_GLYPH_KEY && c <= LAST_GLYPH_KEY) {
         stamp(c, x, y);
@@ -165,7 +186,7 @@ void font(int c) {
 }
 
 void reset_fonttype_state() {
-    tdf_lefts.clear();
+    places.clear();
     fontline.clear();
 }
 

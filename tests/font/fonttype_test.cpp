@@ -1,6 +1,9 @@
 // Font typing (Alt-O, then keys stamp glyphs) and glyph capture from a block.
 #include <filesystem>
 
+#include <functional>
+
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "font_fixture.h"
 
@@ -178,6 +181,58 @@ TEST_F(typing, TheLineKeepsItsLast80Keys) {
     EXPECT_TRUE(blank_white(10, 5, 14, 7));
     EXPECT_EQ(cursor_x(), 9);
     EXPECT_EQ(fontline.size(), 78u);
+}
+
+// Backspace takes back the cells the glyph went to in the drawing, however
+// the view scrolled or whatever was typed since: a 5 x 3 glyph typed at
+// (10,2) over art on a 100-row drawing viewed from row 5.
+TEST_F(typing, BackspaceTakesBackTheGlyphsOwnCellsAfterAScrollOrAPaste) {
+    struct c {
+        const char* what;
+        std::function<void(scripted_backend&)> then;
+        int want_top, want_y;  // the view and the cursor's row after Backspace
+    };
+    const c cases[] = {
+        {"Up on the first canvas row", [](scripted_backend& k) { k.press(key::up); }, 4, 3},
+        {"the wheel up", [](scripted_backend& k) { k.mouse(mouse_act::press, mouse_event::wheel_up, 40, 12); }, 2,
+         5},
+        {"a paste after the glyph", [](scripted_backend& k) { k.paste({"xyz"}); }, 5, 2},
+    };
+    for (const c& t : cases) {
+        SCOPED_TRACE(t.what);
+        restart();
+        set_dheight(100);
+        drow_t art;
+        for (std::size_t i = 0; i < art.size(); i += 2) {
+            art[i] = 'o';
+            art[i + 1] = 0x13;
+        }
+        for (int r = 0; r < 100; ++r) put_drow(r, art);
+        set_vtop(5);
+        as_saved();
+        start_at(10, 2);
+        keys.type("A");
+        t.then(keys);
+        keys.type("\b");
+        run_top();
+        EXPECT_EQ(vtop(), t.want_top);
+        EXPECT_EQ(cursor_x(), 10);
+        EXPECT_EQ(cursor_y(), t.want_y);
+        EXPECT_EQ(fontline, "");
+        pull_view();
+        std::string wrong;
+        for (int r = 0; r < 100; ++r)
+            for (int x = 0; x < 80; ++x) {
+                const bool glyph = r >= 5 && r <= 7 && x >= 9 && x <= 13;
+                const bool pasted = t.want_top == 5 && r == 5 && x >= 14 && x <= 16;
+                const cell want = glyph ? cell{' ', WHITE} : pasted ? cell{static_cast<unsigned char>("xyz"[x - 14]), 0}
+                                                                   : cell{'o', 0x13};
+                const cell got = doc_get(x, r);
+                if (got.ch != want.ch || (!pasted && got.attr != want.attr))
+                    wrong += " (" + std::to_string(x) + "," + std::to_string(r) + ")";
+            }
+        EXPECT_EQ(wrong, "");
+    }
 }
 
 TEST_F(typing, BackspaceNearTheLeftEdgeClearsOnlyWhatIsOnTheScreen) {
