@@ -52,7 +52,8 @@ struct changed_flag : editor_test {
 TEST_F(changed_flag, AChangeIsSavedOnAHangUpAndAskedAboutAtExit) {
     for (const change_case& c : cases()) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove("katro.save");
+        for (const auto& e : std::filesystem::directory_iterator("."))
+            if (e.path().filename().string().starts_with("katro.save")) std::filesystem::remove(e.path());
         {
             hangup_backend b;
             saved_art(b);
@@ -63,8 +64,10 @@ TEST_F(changed_flag, AChangeIsSavedOnAHangUpAndAskedAboutAtExit) {
             }
             set_console_backend(&keys);
             EXPECT_EQ(changed, c.changes ? 1 : 0);
-            EXPECT_EQ(b.saved, c.changes ? "katro.save" : "");
-            EXPECT_EQ(std::filesystem::exists("katro.save"), c.changes);
+            // The emergency copy (heart code, or ANSI when that would lose
+            // colours), only for a changed drawing.
+            EXPECT_EQ(b.saved.starts_with("katro.save"), c.changes) << b.saved;
+            EXPECT_EQ(!b.saved.empty() && std::filesystem::exists(b.saved), c.changes);
         }
         {
             scripted_backend b;
