@@ -4,7 +4,7 @@
 # save, the shell's row after the goodbye, bytes 155 and 127 on a code page
 # 437 terminal, and a key ending the intro.
 import os, signal, time
-from katro_tmux import Session, art_dir, check, e2e_args
+from katro_tmux import Session, art_dir, check, e2e_args, outside_build
 
 katro, src, work = e2e_args()
 
@@ -43,7 +43,7 @@ finally:
 d = os.path.join(work, "fifo_ini")
 os.makedirs(d)
 os.mkfifo(os.path.join(d, "KATRO.INI"))
-s = Session(katro, d)
+s = Session(outside_build(katro, work), d)
 try:
     s.wait_for("Set 1 :", timeout=3)
     s.quit()

@@ -3,7 +3,7 @@
 # font chosen with Alt-F and typed in large letters, and a glyph captured
 # with the block command's f[O]nt choice and typed.
 import os
-from katro_tmux import Session, art_dir, check, e2e_args
+from katro_tmux import Session, art_dir, check, e2e_args, outside_build
 
 katro, src, work = e2e_args()
 
@@ -11,14 +11,48 @@ def prepare(name):
     return art_dir(work, src, name)
 
 # ---- no font.kfn: the warning, then one key starts the editor
+# (a copy of katro outside its build tree, which finds no sample files)
 d = prepare("nofont")
-s = Session(katro, d, font=False)
+s = Session(outside_build(katro, work), d, font=False)
 try:
     s.wait_for("FONT.KFN was not found.. fonts may not function properly!")
     s.wait_for("Press any key to continue...")
+    check("Looked in: " + os.path.realpath(d) + "/" in s.capture().replace("\n", ""),
+          "the notice says where it looked", s)
+    check("KATRO.INI was not found" not in s.capture(), "the folder's KATRO.INI was found", s)
     check("Set 1 :" not in s.capture(), "the editor waits for the key", s)
     s.keys("Space")
     s.wait_for("Set 1 :")
+    s.quit()
+finally:
+    s.close()
+
+# ---- neither font.kfn nor KATRO.INI anywhere: the notice says so, and the
+# sample's colours type visibly (light grey, not black on black)
+d = os.path.join(work, "bare")
+os.makedirs(d)
+s = Session(outside_build(katro, work), d, font=False, env={"XDG_CONFIG_HOME": os.path.join(work, "noconfig")})
+try:
+    s.wait_for("KATRO.INI was not found either: the sample's colours are used.")
+    s.keys("Space")
+    s.wait_for("Set 1 :")
+    s.text("vis")
+    s.settle()
+    typed = s.cells()[1][:3]
+    check("".join(c[0] for c in typed) == "vis" and all(c[1] != c[2] for c in typed),
+          "typing shows: %r" % typed, s)
+    s.quit(changed=True)
+finally:
+    s.close()
+
+# ---- katro run from its build tree in a bare folder finds the source
+# tree's sample files: no notice, the sample's font and colours
+d = os.path.join(work, "bare2")
+os.makedirs(d)
+s = Session(katro, d, font=False, env={"XDG_CONFIG_HOME": os.path.join(work, "noconfig")})
+try:
+    s.wait_for("Set 1 :")
+    check("was not found" not in s.capture(), "no notice from the build tree", s)
     s.quit()
 finally:
     s.close()

@@ -201,6 +201,19 @@ def e2e_args():
     return katro, src, work
 
 
+def outside_build(katro, work):
+    """A copy of the katro binary outside its build tree: run from the build
+    tree, katro also finds the source tree's sample files; the copy finds
+    only what the folder it runs in and the user's folder hold (and an
+    installed share folder, which a build tree has not)."""
+    d = os.path.join(work, ".loose-bin")
+    os.makedirs(d, exist_ok=True)
+    copy = os.path.join(d, "katro")
+    if not os.path.exists(copy):
+        shutil.copy2(katro, copy)
+    return copy
+
+
 def shipped_ini(src, show_intro="No"):
     """The KATRO.INI the repository ships, with "Show Intro" set as given."""
     with open(os.path.join(src, "KATRO.INI"), "rb") as f:

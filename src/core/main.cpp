@@ -11,6 +11,7 @@
 #include "editor/colortab.h"
 #include "core/keyloop.h"
 #include "pictures/pictures.h"
+#include "editor/paths.h"
 #include "editor/settings.h"
 #include "convert/banner.h"
 #include "base/printable.h"
@@ -34,8 +35,9 @@ constexpr const char* USAGE =
     "KATRO.INI holds the colour table and start-up settings, and font.kfn the\n"
     "default font. Each is taken from the first of: the current directory (any\n"
     "letter case); $XDG_CONFIG_HOME/katro/ (~/.config/katro/ when unset);\n"
-    "../share/katro/ beside the program (the installed samples). The colour\n"
-    "editor writes a user copy rather than change the installed sample.\n"
+    "../share/katro/ beside the program (the installed samples; run from its\n"
+    "build tree, the source tree's). Without KATRO.INI the sample's colours are\n"
+    "used. The colour editor writes a user copy rather than change a sample.\n"
     "\n"
     "  --cp437    write code page 437 bytes (for CP437 terminals), whatever the\n"
     "             locale says\n"
@@ -168,6 +170,11 @@ int run(const options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(KATRO_BUILD_DIR) && defined(KATRO_SOURCE_DIR)
+    // Run from its build tree, the program also finds the source tree's
+    // sample files, as an installed one finds its share folder's.
+    set_source_samples(KATRO_BUILD_DIR, KATRO_SOURCE_DIR);
+#endif
     options o;
     if (int status = parse(argc, argv, o); status >= 0) return status;
     try {

@@ -1,5 +1,7 @@
 #include "editor/colortab.h"
 
+#include <cctype>
+
 #include "editor/state.h"
 #include "editor/paths.h"
 #include "ini/ini.h"
@@ -28,12 +30,23 @@ void read_color_entries(ini_file* ini) {
 }
 
 void read_color() {
+    // No settings file anywhere: the sample's table, never all black.
+    if (!settings_found()) {
+        for (size_t n = 0; n < color.size(); ++n) color[n] = static_cast<int16_t>(default_color[n]);
+        return;
+    }
     ini_ptr ini = open_ini(settings_file(), 0);
     read_color_entries(ini.get());
     close_ini(ini);
 }
 
 void read_heart() {
+    // No settings file anywhere: the sample's codes, the keys of its colours.
+    if (!settings_found()) {
+        for (size_t n = 0; n < heart.size(); ++n)
+            heart[n] = std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(default_color_key[n]))));
+        return;
+    }
     ini_ptr ini = open_ini(settings_file(), 0);
     for (size_t n = 0; n < heart.size(); ++n) {
         std::string v;

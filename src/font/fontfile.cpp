@@ -75,15 +75,10 @@ bool about_font(const std::string& error, std::size_t number) {
 std::string font_write_file(const std::string& name, bool& redirected) {
     namespace fs = std::filesystem;
     redirected = false;
-    std::string share = installed_share_dir();
-    if (share.empty() || name.empty()) return name;
-    std::error_code ec;
-    fs::path dir = fs::weakly_canonical(fs::absolute(dos_path(name), ec).parent_path(), ec);
-    while (share.size() > 1 && share.back() == '/') share.pop_back();
-    fs::path shared = fs::weakly_canonical(fs::path(share), ec);
-    if (ec || dir != shared) return name;
+    if (name.empty() || !in_sample_dir(name)) return name;
     std::string user = user_config_dir();
     if (user.empty()) return {};
+    std::error_code ec;
     fs::create_directories(user, ec);
     if (ec) return {};
     redirected = true;
@@ -244,7 +239,8 @@ void choose_font() {
     for (;;) {
         std::vector<std::pair<std::string, std::string>> places;
         if (std::string user = user_config_dir(); !user.empty()) places.emplace_back("[user fonts]", user);
-        if (std::string share = installed_share_dir(); !share.empty()) places.emplace_back("[installed fonts]", share);
+        for (const std::string& d : sample_dirs())
+            places.emplace_back(d == installed_share_dir() ? "[installed fonts]" : "[sample fonts]", d);
         name = wpickfile(10, 10, 20, 70, 0, 3, 9, 31, 1, mask, places);
         if (_werrno != W_NOERROR || name.empty()) {
             gotoxy(currow, currcol);
@@ -314,6 +310,10 @@ void check_default_font() {
         return;
     }
     cputs("FONT.KFN was not found.. fonts may not function properly!\r\n");
+    std::string looked;
+    for (const std::string& d : search_dirs()) looked += (looked.empty() ? "" : ", ") + d;
+    cputs(printable("Looked in: " + looked) + "\r\n");
+    if (!settings_found()) cputs("KATRO.INI was not found either: the sample's colours are used.\r\n");
     cputs("Press any key to continue...\r\n");
     hit_a_key();
 }

@@ -10,22 +10,30 @@ struct colour : editor_test {
     temp_dir dir;
 };
 
-TEST_F(colour, WithoutSettingsEverythingIsBlackOnBlack) {
+TEST_F(colour, WithoutSettingsAnywhereTheSamplesTableIsUsed) {
     for (size_t n = 0; n < 16; ++n) {  // what an earlier read might have left
         color[n] = static_cast<int16_t>(n * 16 + 15);
         heart[n] = "h";
     }
     read_color();
     read_heart();
+    const char* codes = "0123456789beiknp";
+    for (size_t n = 0; n < 16; ++n) {
+        EXPECT_EQ(color[n], default_color[n]);
+        EXPECT_EQ(heart[n], std::string(1, codes[n]));
+    }
+    keys.type("a");
+    run_top();
+    EXPECT_EQ(cell_attr(1, 2), 7);  // typing shows, never black on black
+    EXPECT_FALSE(std::filesystem::exists("KATRO.INI"));  // reading creates no file
+    // A settings file that is there is read as it is, even one without a table.
+    temp_dir::write("KATRO.INI", "[KATRO]\r\n");
+    read_color();
+    read_heart();
     for (size_t n = 0; n < 16; ++n) {
         EXPECT_EQ(color[n], 0);
         EXPECT_EQ(heart[n], "");
     }
-    keys.type("a");
-    run_top();
-    EXPECT_EQ(cell_attr(1, 2), 0);
-    EXPECT_EQ(cell_attr(12, 1), 0);
-    EXPECT_FALSE(std::filesystem::exists("KATRO.INI"));  // reading creates no file
 }
 
 TEST_F(colour, ReadingRules) {

@@ -222,9 +222,14 @@ TEST_F(store, StartUpWithoutFontKfnWarnsAndWaitsForAKey) {
     EXPECT_TRUE(keys.keys.empty());
     const std::string warning = "FONT.KFN was not found.. fonts may not function properly!";
     EXPECT_EQ(row_text(1, 1, static_cast<int>(warning.size()) + 1), warning + " ");
-    EXPECT_EQ(row_text(2, 1, 28), "Press any key to continue...");
+    // Where it looked, and that no settings file was found either.
+    EXPECT_EQ(row_text(2, 1, 11), "Looked in: ");
+    int y = 3;
+    while (y < 25 && row_text(y, 1, 9) != "KATRO.INI") ++y;
+    EXPECT_EQ(row_text(y, 1, 62), "KATRO.INI was not found either: the sample's colours are used.");
+    EXPECT_EQ(row_text(y + 1, 1, 28), "Press any key to continue...");
     EXPECT_EQ(cell_attr(1, 1), 0x07);
-    EXPECT_EQ(cursor_y(), 3);
+    EXPECT_EQ(cursor_y(), y + 2);
     EXPECT_TRUE(fontfile.empty());
 }
 
