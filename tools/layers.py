@@ -16,6 +16,7 @@ LINKS = {
     "platform": ["base"],
     "ini": ["base"],
     "format": ["base"],
+    "paint": [],
     "editor": ["platform", "ini", "format"],
     "pictures": ["platform"],
     "font": ["editor"],
@@ -25,7 +26,7 @@ LINKS = {
     "files": ["editor"],
     "saver": ["editor"],
     "menu": ["files", "pictures", "editor"],
-    "core": ["menu", "block", "codes", "color", "files", "font", "saver", "pictures"],
+    "core": ["menu", "block", "codes", "color", "files", "font", "saver", "pictures", "paint"],
     "convert": ["files", "font", "editor"],
     # the programs in tools/
     "tools/heartcap": ["format", "base"],
