@@ -11,6 +11,7 @@
 #include "editor/colortab.h"
 #include "core/keyloop.h"
 #include "core/mouse.h"
+#include "core/tools.h"
 #include "pictures/pictures.h"
 #include "editor/cursor.h"
 #include "editor/drawing.h"
@@ -125,6 +126,7 @@ void blank_left() {
 }
 
 void move_cursor(int k) {
+    if (pixel_mode()) return pixel_cursor_move(k);
     int x = currow, y = currcol;
     if (!view_move(k, y)) canvas_move(k, x, y);
     gotoxy(x, y);
@@ -281,6 +283,27 @@ const command table[] = {
     {"help", "Alt-Z", "help", [](int) { help_command(); }, false, key::alt_z, key::alt_z},
     {"saver", "Alt-=", "screen saver", [](int) { screen_saver(1); }, false, key::alt_eq, key::alt_eq},
     {"exit", "Alt-X", "exit", [](int) { exit_command(); }, false, key::alt_x, key::alt_x},
+    {"pixel-mode", "Alt-P", "half-block pixels: two a cell, Up/Down half a row", [](int) { pixel_toggle_command(); },
+     false, key::alt_p, key::alt_p},
+    {"brush-draw", "Alt-D", "the brush at the cursor (pixels: the foreground)", [](int) { brush_at_cursor(false); },
+     true, key::alt_d, key::alt_d},
+    {"brush-other", "Alt-J", "Alt-D the other way: background, lighter", [](int) { brush_at_cursor(true); }, true,
+     key::alt_j, key::alt_j},
+    {"brush", "Alt-Q", "brush size 1-9 and kind: draw, shade, colour, erase", [](int) { brush_command(); },
+     false, key::alt_q, key::alt_q},
+    {"tools", "Alt-T", "then a shape or the fill (the next six)", [](int) { tools_command(); }, true, key::alt_t,
+     key::alt_t},
+    {"line", "Alt-T L", "line: from the cursor, move to the other end, Space",
+     [](int) { shape_command(paint::shape::line); }, true},
+    {"rectangle", "Alt-T R", "rectangle from the cursor to the other corner",
+     [](int) { shape_command(paint::shape::rect); }, true},
+    {"filled-rectangle", "Alt-T B", "filled rectangle (box)", [](int) { shape_command(paint::shape::filled_rect); },
+     true},
+    {"ellipse", "Alt-T E", "ellipse in the box from the cursor to another corner",
+     [](int) { shape_command(paint::shape::ellipse); }, true},
+    {"filled-ellipse", "Alt-T O", "filled ellipse (oval)", [](int) { shape_command(paint::shape::filled_ellipse); },
+     true},
+    {"fill", "Alt-T F", "flood fill the region of the cell (pixels: colour)", [](int) { fill_command(); }, true},
     {"mouse", "Mouse", "clicks, drags and the wheel do what follows", mouse_command, true, key::mouse,
      key::mouse},
     {"mouse-click", "Left click", "cursor to the cell (row 1: nothing)", mouse_click, false},

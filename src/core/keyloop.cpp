@@ -7,6 +7,7 @@
 #include "core/commands.h"
 #include "core/keyloop.h"
 #include "core/mouse.h"
+#include "core/tools.h"
 #include "pictures/pictures.h"
 #include "editor/drawing.h"
 #include "editor/edits.h"
@@ -83,8 +84,9 @@ void show_position() {
     gotoxy(1, 1);
     textcolor(LIGHTRED);
     textbackground(0);
-    cputs(position_text(currow, vtop() + currcol - 1));
+    cputs(position_text(currow, pixel_mode() ? pixel_row(currcol) : vtop() + currcol - 1));
     restore_color();
+    show_tool_marks();
     gotoxy(currow, currcol);
     setinsertkey();
 }

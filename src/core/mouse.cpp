@@ -6,6 +6,7 @@
 #include "color/colorcmd.h"
 #include "core/commands.h"
 #include "core/keyloop.h"
+#include "core/tools.h"
 #include "editor/drawing.h"
 #include "editor/undo.h"
 #include "font/font.h"
@@ -33,6 +34,12 @@ bool on_canvas(int x, int y) { return x >= 1 && x <= SCR_W && y >= CANVAS_TOP &&
 // The brush at one cell, in the console's attribute (the drawing colour),
 // never shifting cells.
 void stamp(int x, int y) {
+    if (!plain_brush()) {
+        const mouse_event& m = last_mouse();
+        cell_stamp(x, y, m.ctrl || m.alt);
+        changed = 1;
+        return;
+    }
     gotoxy(x, y);
     putch(brush_char);
     changed = 1;
@@ -79,6 +86,7 @@ int brush() { return brush_char; }
 void set_brush(int c) { brush_char = c & 0xFF; }
 
 void end_stroke() {
+    end_tool_stroke();
     stroke.pressed = false;
     stroke.has_last = false;
     if (!stroke.open) return;
@@ -150,6 +158,7 @@ void mouse_command(int k) {
         else stroke.has_last = false;
         return;
     }
+    if (pixel_mouse(m)) return;
     if (m.wheel()) {
         if (m.act == mouse_act::press) run_command("mouse-wheel", k);
         return;

@@ -4,6 +4,7 @@
 #include "editor/colortab.h"
 #include "core/keyloop.h"
 #include "core/mouse.h"
+#include "core/tools.h"
 #include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/ice.h"
@@ -18,6 +19,7 @@ void reset_all_state() {
     reset_charset_state();
     reset_keyloop_state();
     reset_mouse_state();
+    reset_tools_state();
     reset_drawing_state();
     reset_document_state();
     reset_undo_state();

@@ -79,7 +79,7 @@ struct pd_case {
 TEST_F(menu, EachTitleHotKeyOpensItsPullDownInEitherCase) {
     const pd_case cases[] = {
         {'F', 2, 3, 20, 8, 0, "Load", 4, 16},           {'e', 15, 3, 31, 14, 1, "Clear screen", 17, 13},
-        {'T', 31, 3, 45, 6, 2, "Insert mode", 33, 13},  {'m', 48, 3, 69, 6, 3, "Substitution codes", 50, 20},
+        {'T', 31, 3, 45, 7, 2, "Insert mode", 33, 13},  {'m', 48, 3, 69, 14, 3, "Substitution codes", 50, 20},
         {'O', 60, 3, 76, 7, 4, "Toggle On/Off", 62, 15}, {'h', 64, 3, 78, 6, 5, "Help", 72, 13},
     };
     for (const pd_case& c : cases) {
@@ -136,13 +136,16 @@ TEST_F(menu, ItemTextsAndMarkedLetters) {
     }
     EXPECT_EQ(cell_of(s, 21, 11, 1), HOT);  // the H of Height
 
-    // The Misc pull-down holds exactly two items.
+    // The Misc pull-down: its two items, then the drawing tools.
     fresh();
     batch({key::esc, 'm'});
     s = screen_cells();
     EXPECT_EQ(text_of(s, 50, 5, 12), "sCreen saver");
     EXPECT_EQ(cell_of(s, 51, 5, 1), HOT);
-    EXPECT_EQ(cell_of(s, 48, 6, 0), 0xC0);
+    EXPECT_EQ(text_of(s, 50, 13, 19), "Draw with the brush");
+    EXPECT_EQ(text_of(s, 50, 12, 16), "brUsh size, kind");
+    EXPECT_EQ(cell_of(s, 52, 12, 1), HOT);
+    EXPECT_EQ(cell_of(s, 48, 14, 0), 0xC0);
 }
 
 TEST_F(menu, ALetterThatIsNoTitlesHotKeyDoesNothingOnTheBar) {
