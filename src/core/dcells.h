@@ -13,9 +13,8 @@ int height();
 bool inside(int x, int r);
 // The cell as the drawing holds it now (a row in view: as the screen shows it).
 paint::cell get(int x, int r);
-// Stores the cell (a cell outside the drawing is ignored). A row in view
-// changes on the screen and reaches undo when the step closes; a row out of
-// view is stored at once and reported to undo first.
+// Stores the cell (a cell outside the drawing is ignored; one that holds it
+// already is left alone), reported to undo and the document's watchers.
 void put(int x, int r, paint::cell c);
 
 }  // namespace dcells
