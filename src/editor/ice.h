@@ -3,8 +3,9 @@
 // toggle command; saving as ANSI writes it back into the record.
 #pragma once
 
-// Columns of row 1 that show "iCE" while the mode is on.
-constexpr int ICE_MARK_COL = 27;
+// Columns of row 1 that show "iCE" while the mode is on: 26 to 28, after
+// the Insert mark (20 to 25), with column 29 blank before "Set" (30).
+constexpr int ICE_MARK_COL = 26;
 
 // Sets the mode (the status-line mark is the caller's). Turning it on where
 // the terminal has no bright backgrounds says so on row 24 until a key, once

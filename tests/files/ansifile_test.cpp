@@ -217,7 +217,8 @@ TEST_F(ansi_files, TheSauceIceFlagSetsTheModeAndIsWrittenBack) {
         keys.type("yn" + saved_as + "\ra");
         run_top();
         EXPECT_EQ(ice_mode(), k.ice);
-        EXPECT_EQ(row_text(1, ICE_MARK_COL, 3), k.ice ? "iCE" : "   ");
+        // The mark stands apart from the set shown after it.
+        EXPECT_EQ(row_text(1, ICE_MARK_COL, 7), k.ice ? "iCE Set" : "    Set");
         std::string out = temp_dir::read(saved_as);
         ansifmt::picture saved = ansifmt::read_ansi(bytes_of(out));
         ASSERT_EQ(saved.record.has_value(), k.record);
