@@ -1,42 +1,32 @@
 #!/usr/bin/env python3
 """Checks that every #include "folder/..." in src/ and tools/ runs down the
 layers: a file may include its own folder's headers and those of the folders
-its folder's target links (directly or through them), as CMakeLists.txt
-links them. Prints each include that runs the wrong way; exit status 1 then.
+its folder's target links (directly or through them), as the build links
+them. Prints each include that runs the wrong way; exit status 1 then.
 
-usage: layers.py SOURCE_DIR
+usage: layers.py SOURCE_DIR GRAPH
 """
 import os
 import re
 import sys
 
-# Each folder and the folders its target links, as in CMakeLists.txt.
-LINKS = {
-    "base": [],
-    "platform": ["base"],
-    "ini": ["base"],
-    "format": ["base"],
-    "paint": [],
-    "editor": ["platform", "ini", "format"],
-    "pictures": ["platform"],
-    "font": ["editor"],
-    "block": ["font", "editor"],
-    "codes": ["editor"],
-    "color": ["editor"],
-    "files": ["editor"],
-    "saver": ["editor"],
-    "menu": ["files", "pictures", "editor"],
-    "core": ["menu", "block", "codes", "color", "files", "font", "saver", "pictures", "paint"],
-    "convert": ["files", "font", "editor"],
-    # the programs in tools/
-    "tools/heartcap": ["format", "base"],
-    "tools/mkfont": ["font", "base"],
-    "tools/mktdf": ["format", "base"],
-}
-# Single files that belong to a program rather than to their folder's target.
-FILE_LINKS = {
-    "src/core/main.cpp": ["core", "convert"],
-}
+# Each folder (and program in tools/) and the folders its target links, and
+# single files that belong to a program rather than to their folder's target:
+# read from the graph the build writes (build/layers.txt, one "name: folders"
+# a line; a name with ".cpp" is a single file).
+LINKS = {}
+FILE_LINKS = {}
+
+
+def read_graph(path):
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if ":" not in line:
+                continue
+            name, rest = line.split(":", 1)
+            name = name.strip()
+            (FILE_LINKS if name.endswith(".cpp") else LINKS)[name] = rest.split()
+
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z_]+)/[^"]+"')
 
@@ -58,7 +48,11 @@ def cycles():
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else "."
+    if len(sys.argv) != 3:
+        print(__doc__.strip())
+        return 2
+    root = sys.argv[1]
+    read_graph(sys.argv[2])
     bad = [f"{f}: the folders it links lead back to it" for f in cycles()]
     for top, key_of in (("src", lambda d: d), ("tools", lambda d: "tools/" + d)):
         base = os.path.join(root, top)
