@@ -130,8 +130,15 @@ loop_run run_loop(const render_caps& caps, const std::vector<int>& keys,
     term_renderer tr(caps);
     tr.set_palette(palette);
     bool first = true;
+    const bool dump = std::getenv("KATRO_BENCH_DUMP") != nullptr;
     sc.keys.on_present = [&] {
-        r.bytes.push_back(tr.render(screen_cells(), cursor_x(), cursor_y(), cursor_shape(), first).size());
+        std::string out = tr.render(screen_cells(), cursor_x(), cursor_y(), cursor_shape(), first);
+        if (dump) {
+            std::string shown;
+            for (char ch : out) shown += ch == '\x1b' ? std::string("\\e") : std::string(1, ch);
+            std::fprintf(stderr, "%3zu %s\n", out.size(), first ? "(first)" : shown.c_str());
+        }
+        r.bytes.push_back(out.size());
         first = false;
     };
     for (int k : keys) sc.keys.press(k);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 #include <string_view>
 
@@ -17,12 +18,26 @@ namespace {
 
 int32_t norm(int ch, int attr) { return (ch == 0 ? ' ' : ch) | (attr << 8); }
 bool blank_glyph(int32_t v) { return (v & 0xFF) == ' '; }
+// Attribute bits above the eight of a cell. In what the terminal shows:
+// the foreground, the background is in the terminal's own colours rather
+// than the exact DOS ones (the DOS palette only). In what is wanted: either
+// palette will do (the status line).
+constexpr int fg_term = 0x100, bg_term = 0x200, any_palette = 0x400;
+
+// Whether attribute `shown` shows what `want` asks for: for a blank only
+// the background (the bits in `bg_mask`), each colour in exact colours
+// where exact ones are wanted.
+bool fits(int shown, int want, bool blank, int bg_mask) {
+    if (blank) return ((shown ^ want) & bg_mask) == 0 && ((want & any_palette) || !(shown & bg_term));
+    return ((shown ^ want) & 0xFF) == 0 && ((want & any_palette) || !(shown & (fg_term | bg_term)));
+}
+
 // Whether the terminal cell showing s looks like w: blanks only by their
-// background, the attribute bits in `bg_mask`.
+// background.
 bool looks_same(int32_t s, int32_t w, int bg_mask) {
     if (s < 0) return false;
-    if (blank_glyph(s) && blank_glyph(w)) return ((s ^ w) & (bg_mask << 8)) == 0;
-    return s == w;
+    if (blank_glyph(s) && blank_glyph(w)) return fits(s >> 8, w >> 8, true, bg_mask);
+    return (s & 0xFF) == (w & 0xFF) && fits(s >> 8, w >> 8, false, bg_mask);
 }
 
 void add_num(std::string& out, int n) {
@@ -126,6 +141,7 @@ void term_renderer::set_ice(bool on) {
 void term_renderer::forget() {
     shown_.fill(-1);
     known_ = false;
+    settled_.fill(false);
     cur_ = {-1, -1};
     attr_ = -1;
     visible_ = -1;
@@ -175,8 +191,8 @@ std::string term_renderer::final_bytes(std::span<const unsigned char> cells, int
     return out;
 }
 
-void term_renderer::add_fg(std::string& p, int fg) const {
-    if (palette_ == palette_mode::dos) {
+void term_renderer::add_fg(std::string& p, int fg, bool frame) const {
+    if (palette_ == palette_mode::dos && !frame) {
         const rgb& c = dos_rgb[static_cast<std::size_t>(fg & 15)];
         for (int n : {38, 2, c.r, c.g, c.b}) param(p, n);
     } else if (bold_bright()) {
@@ -186,8 +202,8 @@ void term_renderer::add_fg(std::string& p, int fg) const {
     }
 }
 
-void term_renderer::add_bg(std::string& p, int bg) const {
-    if (palette_ == palette_mode::dos) {
+void term_renderer::add_bg(std::string& p, int bg, bool frame) const {
+    if (palette_ == palette_mode::dos && !frame) {
         const rgb& c = dos_rgb[static_cast<std::size_t>(bg & 15)];
         for (int n : {48, 2, c.r, c.g, c.b}) param(p, n);
     } else {
@@ -203,43 +219,57 @@ std::string term_renderer::full_sgr(int a) const {
     std::string p;
     param(p, 0);
     if (bold_bright() && (fg & 8)) param(p, 1);
-    add_fg(p, fg);
-    add_bg(p, bg);
+    add_fg(p, fg, a & any_palette);
+    add_bg(p, bg, false);  // see set_attr
     if (!ice && (a & 0x80)) param(p, 5);
     return p;
 }
 
+// Brings the terminal's attribute to what a cell in `a` needs (a blank: its
+// background). Where either palette will do, a foreground that is sent is
+// sent in the terminal's own, the shorter; a background always in the exact
+// colours: the status line's seldom changes, and the drawing after it then
+// needs only its foreground again.
 void term_renderer::set_attr(std::string& out, int a, bool blank) {
     const int bm = bg_mask();
     if (attr_ >= 0) {
-        if (blank ? ((attr_ ^ a) & bm) == 0 : attr_ == a) return;
+        if (fits(attr_, a, blank, bm)) return;
         // A blank shows only its background: keep the foreground and blink.
-        if (blank) a = (attr_ & ~bm & 0xFF) | (a & bm);
+        if (blank) a = (attr_ & ~bm & 0xFF) | (a & (bm | any_palette));
     }
-    const bool ice = ice_shown(), bb = bold_bright();
+    const bool ice = ice_shown(), bb = bold_bright(), any = a & any_palette;
+    const bool dos = palette_ == palette_mode::dos;
     int fg = a & 15, bg = (a & bm) >> 4;
     bool blink = !ice && (a & 0x80);
     std::string p;
     bool reset = attr_ < 0;
     if (bb && !reset) reset = ((attr_ & 8) && !(a & 8)) || ((attr_ & 0x80) && !blink);
+    int bits = 0;  // the palettes the colours end up in
     if (reset) {
         p = full_sgr(a);
+        if (any && dos) bits = fg_term;
     } else {
-        if (fg != (attr_ & 15)) {
+        bits = attr_ & (fg_term | bg_term);
+        // A colour in the wrong palette is sent again, in the right one.
+        if (fg != (attr_ & 15) || (!any && !blank && (attr_ & fg_term))) {
             if (bb) {
                 if ((fg & 8) && !(attr_ & 8)) param(p, 1);
-                if ((fg & 7) != (attr_ & 7)) add_fg(p, fg);
+                if ((fg & 7) != (attr_ & 7)) add_fg(p, fg, any);
             } else {
-                add_fg(p, fg);
+                add_fg(p, fg, any);
             }
+            bits = (bits & ~fg_term) | (any && dos ? fg_term : 0);
         }
-        if (bg != ((attr_ & bm) >> 4)) add_bg(p, bg);
+        if (bg != ((attr_ & bm) >> 4) || (!any && (attr_ & bg_term))) {
+            add_bg(p, bg, false);
+            bits &= ~bg_term;
+        }
         if (!ice && blink != bool(attr_ & 0x80)) param(p, blink ? 5 : 25);
     }
     out += "\x1b[";
     out += p;
     out += 'm';
-    attr_ = a;
+    attr_ = (a & 0xFF) | bits;
 }
 
 // Whether the cells from..to of row y can be written again, as they are, to
@@ -250,7 +280,7 @@ bool term_renderer::overwrite_ok(int y, int from, int to, std::span<const unsign
         int32_t s = shown_[(y - 1) * SCR_W + x - 1];
         if (s < 0) return false;
         int a = s >> 8;
-        if (blank_glyph(s) ? ((a ^ attr_) & bg_mask()) != 0 : a != attr_) return false;
+        if (blank_glyph(s) ? ((a ^ attr_) & (bg_mask() | bg_term)) != 0 : a != attr_) return false;
     }
     return true;
 }
@@ -312,7 +342,7 @@ void term_renderer::put_cell(std::string& out, int x, int y, int ch, int attr) {
     int32_t v = norm(ch, attr);
     set_attr(out, attr, blank_glyph(v));
     out += glyph_[v & 0xFF];
-    shown_[(y - 1) * SCR_W + x - 1] = v;
+    shown_[(y - 1) * SCR_W + x - 1] = norm(ch, attr_);
     // With autowrap off the cursor stays in column 80 on most terminals, but
     // not all: it is taken as unknown there.
     cur_.x = x == SCR_W ? -1 : x + 1;
@@ -320,70 +350,176 @@ void term_renderer::put_cell(std::string& out, int x, int y, int ch, int attr) {
 
 std::string term_renderer::render(std::span<const unsigned char> cells, int cx, int cy, int shape, bool full) {
     if (cells.size() < static_cast<std::size_t>(SCR_BYTES)) return {};
-    if (!caps_.decsc || full || !known_) return render_plain(cells, cx, cy, shape, full);
-    // The status line can also be drawn between DECSC and DECRC, after the
-    // rest, so that the cursor and the colour come back without moves: the
-    // shorter of the two ways is taken.
-    term_renderer saving = *this;
-    std::string plain = render_plain(cells, cx, cy, shape, false);
-    std::string other = saving.render_saving(cells, cx, cy, shape);
-    if (other.size() < plain.size()) {
-        *this = std::move(saving);
-        return other;
-    }
-    return plain;
-}
-
-std::string term_renderer::render_plain(std::span<const unsigned char> cells, int cx, int cy, int shape, bool full) {
     std::string out;
     if (full || !known_) {
-        int vis = visible_, shp = shape_;
-        forget();
-        visible_ = vis;
-        shape_ = shp;
-        if (caps_.bce) {
-            // Clear in the background most blank cells have.
-            const int bm = bg_mask();
-            std::array<int, 16> count{};
-            for (int y = 1; y <= SCR_H; ++y)
-                for (int x = 1; x <= SCR_W; ++x)
-                    if (int32_t w = want_at(cells, x, y); blank_glyph(w)) ++count[((w >> 8) & bm) >> 4];
-            int bg = 0;
-            for (int b = 1; b < 16; ++b)
-                if (count[b] > count[bg]) bg = b;
-            set_attr(out, 7 | bg << 4, true);
-            out += "\x1b[2J";
-            shown_.fill(norm(' ', attr_ & bm));
-        } else {
-            out += "\x1b[0m\x1b[2J";
-        }
-        known_ = true;
+        out = render_full(cells, cx, cy, shape);
     } else {
-        scroll_rows(out, cells);
+        out = finish(render_changes(cells, cx, cy, shape), cells, cx, cy, shape);
     }
-    draw_rows(out, cells, 1, SCR_H);
+    std::copy(cells.begin(), cells.begin() + SCR_BYTES, last_.begin());
+    settled_.fill(true);
+    return out;
+}
+
+std::string term_renderer::render_full(std::span<const unsigned char> cells, int cx, int cy, int shape) {
+    std::string out;
+    int vis = visible_, shp = shape_;
+    forget();
+    visible_ = vis;
+    shape_ = shp;
+    if (caps_.bce) {
+        // Clear in the background most blank cells have.
+        const int bm = bg_mask();
+        std::array<int, 16> count{};
+        for (int y = 1; y <= SCR_H; ++y)
+            for (int x = 1; x <= SCR_W; ++x)
+                if (int32_t w = want_at(cells, x, y); blank_glyph(w)) ++count[((w >> 8) & bm) >> 4];
+        int bg = 0;
+        for (int b = 1; b < 16; ++b)
+            if (count[b] > count[bg]) bg = b;
+        set_attr(out, 7 | bg << 4, true);
+        out += "\x1b[2J";
+        shown_.fill(norm(' ', attr_));
+    } else {
+        out += "\x1b[0m\x1b[2J";
+    }
+    known_ = true;
+    if (frame_colours()) {
+        // The drawing in its exact colours first, the status line after.
+        draw_rows(out, cells, 2, SCR_H);
+        draw_rows(out, cells, 1, 1);
+    } else {
+        draw_rows(out, cells, 1, SCR_H);
+    }
     return finish(std::move(out), cells, cx, cy, shape);
 }
 
-std::string term_renderer::render_saving(std::span<const unsigned char> cells, int cx, int cy, int shape) {
-    bool status_changed = false;
-    for (int x = 1; x <= SCR_W && !status_changed; ++x)
-        status_changed = !looks_same(shown_[x - 1], want_at(cells, x, 1), bg_mask());
-    if (!status_changed) return render_plain(cells, cx, cy, shape, false);
+// The rows under the status line first, then the status line and the
+// cursor. Where the terminal's colour is already the status line's (left
+// there by cursor keys), the status line can also go first, between DECSC
+// and DECRC, and the rest after it in their own colours: the shorter way is
+// taken.
+std::string term_renderer::render_changes(std::span<const unsigned char> cells, int cx, int cy, int shape) {
     std::string out;
+    const int first = status_change(cells);
+    bool early = caps_.decsc && first && attr_ >= 0;
+    if (early) {
+        int32_t w = want_at(cells, first, 1);
+        early = fits(attr_, w >> 8, blank_glyph(w), bg_mask());
+    }
+    if (early) {
+        bool below = false;
+        for (int y = 2; y <= SCR_H && !below; ++y) below = row_dirty(cells, y);
+        early = below;
+    }
+    struct state {
+        std::array<int32_t, SCR_W * SCR_H> shown;
+        std::array<bool, SCR_H> settled;
+        pos cur;
+        int attr;
+    };
+    std::unique_ptr<state> before;
+    if (early) before.reset(new state{shown_, settled_, cur_, attr_});
     scroll_rows(out, cells);
     draw_rows(out, cells, 2, SCR_H);
-    if (shape != 0) move_to(out, std::clamp(cx, 1, SCR_W), std::clamp(cy, 1, SCR_H), cells);
-    pos saved = cur_;
-    int saved_attr = attr_;
-    out += "\x1b"
-           "7";
-    draw_rows(out, cells, 1, 1);
-    out += "\x1b"
-           "8";
+    draw_status(out, cells, cx, cy, shape, first);
+    if (!early) return out;
+    state after{shown_, settled_, cur_, attr_};
+    shown_ = before->shown;
+    settled_ = before->settled;
+    cur_ = before->cur;
+    attr_ = before->attr;
+    std::string other = "\x1b"
+                        "7";
+    draw_rows(other, cells, 1, 1);
+    other += "\x1b"
+             "8";
+    cur_ = before->cur;
+    attr_ = before->attr;
+    scroll_rows(other, cells);
+    draw_rows(other, cells, 2, SCR_H);
+    if (shape != 0) move_to(other, std::clamp(cx, 1, SCR_W), std::clamp(cy, 1, SCR_H), cells);
+    if (other.size() < out.size()) return other;
+    shown_ = after.shown;
+    settled_ = after.settled;
+    cur_ = after.cur;
+    attr_ = after.attr;
+    return out;
+}
+
+// The status line's first cell that does not show what is wanted; 0 for
+// none.
+int term_renderer::status_change(std::span<const unsigned char> cells) const {
+    if (row_dirty(cells, 1))
+        for (int i = 1; i <= SCR_W; ++i)
+            if (!looks_same(shown_[static_cast<std::size_t>(i - 1)], want_at(cells, i, 1), bg_mask())) return i;
+    return 0;
+}
+
+// The status line, and the cursor moved where it shows. Where the terminal
+// saves the cursor with its colours, the status line can also be drawn
+// between DECSC and DECRC, after the cursor is placed, so that the cursor
+// and the colour come back without moves: the shorter way is taken. When
+// nothing else changed (a cursor key), the status line's colour is set
+// before DECSC: the terminal keeps it, and the next such frame needs none.
+void term_renderer::draw_status(std::string& out, std::span<const unsigned char> cells, int cx, int cy, int shape,
+                                int first) {
+    const int x = std::clamp(cx, 1, SCR_W), y = std::clamp(cy, 1, SCR_H);
+    if (!first || !caps_.decsc) {
+        draw_rows(out, cells, 1, 1);
+        if (shape != 0) move_to(out, x, y, cells);
+        return;
+    }
+    struct state {
+        pos cur;
+        int attr;
+        std::array<int32_t, SCR_W> row;
+    };
+    auto take = [&] {
+        state s{cur_, attr_, {}};
+        std::copy(shown_.begin(), shown_.begin() + SCR_W, s.row.begin());
+        return s;
+    };
+    auto put = [&](const state& s) {
+        cur_ = s.cur;
+        attr_ = s.attr;
+        std::copy(s.row.begin(), s.row.end(), shown_.begin());
+    };
+    const bool only_status = out.empty();
+    const state before = take();
+    std::string plain;
+    draw_rows(plain, cells, 1, 1);
+    if (shape != 0) move_to(plain, x, y, cells);
+    const state after_plain = take();
+    put(before);
+    std::string saving;
+    if (shape != 0) move_to(saving, x, y, cells);
+    if (only_status) {
+        int32_t w = want_at(cells, first, 1);
+        set_attr(saving, w >> 8, blank_glyph(w));
+    }
+    const pos saved = cur_;
+    const int saved_attr = attr_;
+    saving += "\x1b"
+              "7";
+    draw_rows(saving, cells, 1, 1);
+    saving += "\x1b"
+              "8";
     cur_ = saved;
     attr_ = saved_attr;
-    return finish(std::move(out), cells, cx, cy, shape);
+    if (plain.size() < saving.size()) {
+        put(after_plain);
+        out += plain;
+    } else {
+        out += saving;
+    }
+}
+
+// Whether row y may differ from what the terminal shows: its cells changed
+// since the last render, or the row is not known to show them.
+bool term_renderer::row_dirty(std::span<const unsigned char> cells, int y) const {
+    const std::size_t at = static_cast<std::size_t>((y - 1) * SCR_W * 2);
+    return !settled_[static_cast<std::size_t>(y - 1)] || std::memcmp(cells.data() + at, last_.data() + at, SCR_W * 2) != 0;
 }
 
 // A row's cells as a key that is equal for rows that look the same (blanks
@@ -394,7 +530,7 @@ int64_t term_renderer::row_key(const int32_t* row) const {
     for (int x = 0; x < SCR_W; ++x) {
         int32_t v = row[x];
         if (v < 0) return -1;
-        if (blank_glyph(v)) v = ' ' | (((v >> 8) & bm) << 8);
+        if (blank_glyph(v)) v = ' ' | (((v >> 8) & (bm | bg_term)) << 8);
         h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ULL;
     }
     return static_cast<int64_t>(h >> 1);
@@ -409,6 +545,11 @@ int64_t term_renderer::row_key(const int32_t* row) const {
 void term_renderer::scroll_rows(std::string& out, std::span<const unsigned char> cells) {
     if (!caps_.scroll_region || !known_) return;
     constexpr int top = 2, bottom = SCR_H, n = bottom - top + 1;
+    // A scroll must bring at least two rows more than stay in place: with
+    // fewer than two rows changed none can.
+    int changed = 0;
+    for (int y = top; y <= bottom && changed < 2; ++y) changed += row_dirty(cells, y);
+    if (changed < 2) return;
     std::array<int64_t, n> have{}, want{};
     std::array<int32_t, SCR_W> row{};
     for (int i = 0; i < n; ++i) {
@@ -432,44 +573,64 @@ void term_renderer::scroll_rows(std::string& out, std::span<const unsigned char>
                 best_m = m;
             }
     if (best == 0) return;
-    out += "\x1b[";
-    add_num(out, top);
-    out += ';';
-    add_num(out, bottom);
-    out += 'r';
     const int k = std::abs(best);
+    // Either a scroll region over the rows, with line feeds at its bottom or
+    // reverse index at its top, or lines deleted or inserted at its top (the
+    // screen's last row is the region's): the shorter.
+    std::string region = "\x1b[";
+    add_num(region, top);
+    region += ';';
+    add_num(region, bottom);
+    region += 'r';
     if (best > 0) {
-        out += "\x1b[";
-        add_num(out, bottom);
-        out += 'H';
-        out.append(static_cast<std::size_t>(k), '\n');
+        region += "\x1b[";
+        add_num(region, bottom);
+        region += 'H';
+        region.append(static_cast<std::size_t>(k), '\n');
     } else {
-        out += "\x1b[";
-        add_num(out, top);
-        out += 'H';
-        for (int i = 0; i < k; ++i) out += "\x1bM";
+        region += "\x1b[";
+        add_num(region, top);
+        region += 'H';
+        for (int i = 0; i < k; ++i) region += "\x1bM";
     }
-    out += "\x1b[r";  // the whole screen again; the cursor goes home
-    cur_ = {1, 1};
+    region += "\x1b[r";  // the whole screen again; the cursor goes home
+    std::string lines = "\x1b[";
+    add_num(lines, top);
+    lines += 'H';
+    lines += csi(k, best > 0 ? 'M' : 'L');
+    if (lines.size() <= region.size()) {
+        out += lines;
+        cur_ = {-1, top};  // the row stays; some terminals put the column at 1
+    } else {
+        out += region;
+        cur_ = {1, 1};
+    }
+    // The rows that come in are blank, in the current background where the
+    // terminal erases with it.
+    const int32_t fresh = caps_.bce && attr_ >= 0 ? norm(' ', attr_) : -1;
     auto at = [&](int y) { return shown_.begin() + static_cast<std::ptrdiff_t>((y - 1) * SCR_W); };
     if (best > 0) {
         std::copy(at(top + k), at(bottom + 1), at(top));
-        std::fill(at(bottom + 1 - k), at(bottom + 1), -1);
+        std::fill(at(bottom + 1 - k), at(bottom + 1), fresh);
     } else {
         std::copy_backward(at(top), at(bottom + 1 - k), at(bottom + 1));
-        std::fill(at(top), at(top + k), -1);
+        std::fill(at(top), at(top + k), fresh);
     }
+    for (int y = top; y <= bottom; ++y) settled_[static_cast<std::size_t>(y - 1)] = false;
 }
 
-int32_t term_renderer::want_at(std::span<const unsigned char> cells, int x, int y) {
+int32_t term_renderer::want_at(std::span<const unsigned char> cells, int x, int y) const {
     int i = ((y - 1) * SCR_W + x - 1) * 2;
-    return norm(cells[i], cells[i + 1]);
+    int32_t v = norm(cells[i], cells[i + 1]);
+    if (y == 1 && frame_colours()) v |= any_palette << 8;
+    return v;
 }
 
 void term_renderer::draw_rows(std::string& out, std::span<const unsigned char> cells, int from, int to) {
     auto want = [&](int x, int y) { return want_at(cells, x, y); };
     const int bm = bg_mask();
     for (int y = from; y <= to; ++y) {
+        if (!row_dirty(cells, y)) continue;
         for (int x = 1; x <= SCR_W;) {
             int32_t w = want(x, y);
             if (looks_same(shown_[(y - 1) * SCR_W + x - 1], w, bm)) {
@@ -492,7 +653,7 @@ void term_renderer::draw_rows(std::string& out, std::span<const unsigned char> c
                     set_attr(out, a, true);
                     if (to_eol) out += "\x1b[K";
                     else out += csi(n, 'X');
-                    for (int i = x; i < end; ++i) shown_[(y - 1) * SCR_W + i - 1] = norm(' ', attr_ & bm);
+                    for (int i = x; i < end; ++i) shown_[(y - 1) * SCR_W + i - 1] = norm(' ', attr_);
                     x = end;
                     continue;
                 }
@@ -510,7 +671,7 @@ void term_renderer::draw_rows(std::string& out, std::span<const unsigned char> c
                     move_to(out, x, y, cells);
                     put_cell(out, x, y, w & 0xFF, a);
                     out += r;
-                    for (int i = x; i < end; ++i) shown_[(y - 1) * SCR_W + i - 1] = w;
+                    for (int i = x; i < end; ++i) shown_[(y - 1) * SCR_W + i - 1] = norm(w & 0xFF, attr_);
                     cur_.x = end > SCR_W ? -1 : end;
                     x = end;
                     continue;

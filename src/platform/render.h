@@ -19,7 +19,8 @@ struct render_caps {
     bool decscusr = true;      // cursor shapes with CSI n SP q
     bool decsc = false;        // ESC 7 / ESC 8 save and restore the cursor and colours
     bool bright_bg = true;     // bright backgrounds (SGR 100..107, or RGB)
-    bool scroll_region = false;  // DECSTBM (CSI t;b r), line feed and reverse index scroll within it
+    bool scroll_region = false;  // DECSTBM (CSI t;b r), line feed and reverse index scroll within it,
+                                 // and insert / delete line (CSI n L, CSI n M)
 };
 
 // How colours are written: the terminal's own 16 colours (SGR 30..37,
@@ -49,6 +50,11 @@ public:
     // Only cells that differ from what the terminal shows are written; with
     // `full`, or when nothing is known yet, the screen is cleared and drawn
     // whole.
+    // Rows under the status line that moved (the view scrolled) are moved by
+    // the terminal itself; that is looked for only when at least two of them
+    // changed since the last render.
+    // In the DOS palette the status line (row 1) is written in the
+    // terminal's own colours: only the drawing needs the exact ones.
     std::string render(std::span<const unsigned char> cells, int x, int y, int shape, bool full);
     // Forgets what the terminal shows; the next render draws everything.
     void forget();
@@ -80,17 +86,24 @@ private:
     struct pos {
         int x, y;  // -1: unknown
     };
-    std::string render_plain(std::span<const unsigned char> cells, int x, int y, int shape, bool full);
-    std::string render_saving(std::span<const unsigned char> cells, int x, int y, int shape);
+    std::string render_full(std::span<const unsigned char> cells, int x, int y, int shape);
+    std::string render_changes(std::span<const unsigned char> cells, int x, int y, int shape);
+    int status_change(std::span<const unsigned char> cells) const;
+    void draw_status(std::string& out, std::span<const unsigned char> cells, int x, int y, int shape, int first);
     void draw_rows(std::string& out, std::span<const unsigned char> cells, int from, int to);
+    bool row_dirty(std::span<const unsigned char> cells, int y) const;
     void scroll_rows(std::string& out, std::span<const unsigned char> cells);
     int64_t row_key(const int32_t* row) const;
     std::string finish(std::string out, std::span<const unsigned char> cells, int x, int y, int shape);
-    static int32_t want_at(std::span<const unsigned char> cells, int x, int y);
+    // The cell wanted at (x, y): character | attribute << 8, with a bit
+    // above the attribute's on the status line when it is written in the
+    // terminal's own colours.
+    int32_t want_at(std::span<const unsigned char> cells, int x, int y) const;
+    bool frame_colours() const { return palette_ == palette_mode::dos && !caps_.bold_bright; }
     void move_to(std::string& out, int x, int y, std::span<const unsigned char> cells);
     void set_attr(std::string& out, int attr, bool blank);
-    void add_fg(std::string& p, int fg) const;
-    void add_bg(std::string& p, int bg) const;
+    void add_fg(std::string& p, int fg, bool frame) const;
+    void add_bg(std::string& p, int bg, bool frame) const;
     std::string full_sgr(int attr) const;
     int bg_mask() const { return ice_shown() ? 0xF0 : 0x70; }
     bool bold_bright() const { return caps_.bold_bright && palette_ == palette_mode::terminal; }
@@ -104,8 +117,12 @@ private:
     std::array<std::string, 256> glyph_;
     std::array<int32_t, SCR_W * SCR_H> shown_{};  // char | attr << 8, -1 unknown
     bool known_ = false;
+    // The cells last rendered, and the rows that show them exactly since
+    // (a row neither changed nor moved is not looked at again).
+    std::array<unsigned char, SCR_BYTES> last_{};
+    std::array<bool, SCR_H> settled_{};
     pos cur_{-1, -1};
-    int attr_ = -1;     // the terminal's attribute, -1 unknown
+    int attr_ = -1;     // the terminal's attribute (bits above its eight: colours in its own palette), -1 unknown
     int visible_ = -1;  // cursor visible, -1 unknown
     int shape_ = -1;    // 1 block, 2 underline, -1 unknown
 };

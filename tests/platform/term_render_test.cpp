@@ -144,6 +144,33 @@ TEST(term_render, scrolled_rows_are_moved_by_the_terminal) {
     }
 }
 
+// Sparse art scrolled a row: the row that comes in is blank in the current
+// background where the terminal erases with it, and a deleted or inserted
+// line moves the rest (shorter than a scroll region and its reset).
+TEST(term_render, sparse_rows_scroll_by_a_deleted_or_inserted_line) {
+    render_caps caps = caps_for_term("xterm-256color", true);
+    term_renderer r(caps);
+    emulator e(caps.utf8, caps.bce);
+    e.play(r.enter_bytes());
+    cells c = blank_screen();
+    for (int y = 3; y <= SCR_H; y += 4) busy_row(c, y, static_cast<unsigned>(y));
+    e.play(r.render(c, 1, 25, 1, true));
+    shift_rows(c, 1, 0);
+    for (int x = 1; x <= SCR_W; ++x) put(c, x, SCR_H, ' ', 7);  // a blank row comes in
+    std::string out = r.render(c, 1, 25, 1, false);
+    e.play(out);
+    e.expect_shows(c, "one row down");
+    // The row in is erased once more only because the terminal's colour is
+    // the busy row's, not the blank's.
+    EXPECT_EQ(out, "\x1b[2H\x1b[M\x1b[25H\x1b[40m\x1b[K");
+    shift_rows(c, -1, 0);
+    for (int x = 1; x <= SCR_W; ++x) put(c, x, 2, ' ', 7);
+    out = r.render(c, 1, 2, 1, false);
+    e.play(out);
+    e.expect_shows(c, "one row up");
+    EXPECT_EQ(out, "\x1b[2H\x1b[L\r");  // blank in black: nothing to draw
+}
+
 TEST(term_render, without_scroll_regions_the_rows_are_drawn_again) {
     render_caps caps;  // an ANSI.SYS-style terminal
     caps.bold_bright = true;
@@ -232,7 +259,9 @@ TEST(term_render, palettes_and_ice_colours_write_exact_colours) {
         r.set_palette(k.pal);
         r.set_ice(k.ice);
         cells c = blank_screen();
-        put(c, 1, 1, 'A', k.attr);
+        // In the DOS palette, in the drawing: the status line shows the
+        // terminal's own colours.
+        put(c, 1, k.pal == palette_mode::dos ? 2 : 1, 'A', k.attr);
         std::string out = r.render(c, 1, 1, 0, true);
         EXPECT_NE(out.find(std::string(k.sgr) + "A"), std::string::npos) << k.attr << " in " << out;
     }
@@ -281,6 +310,8 @@ TEST(term_render, ice_colours_fall_back_to_blink_without_bright_backgrounds) {
     // Nor in RGB: the console has eight backgrounds however they are asked for.
     r.set_palette(palette_mode::dos);
     EXPECT_FALSE(r.ice_shown());
+    put(c, 1, 1, ' ', 7);
+    put(c, 1, 2, 'A', 0x8C);  // in the drawing: the status line has the terminal's colours
     out = r.render(c, 1, 1, 0, true);
     EXPECT_NE(out.find("38;2;255;85;85;5mA"), std::string::npos) << out;
 }

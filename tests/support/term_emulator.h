@@ -73,6 +73,22 @@ struct emulator {
         std::copy_backward(row(margin_top), row(margin_bottom), row(margin_bottom + 1));
         std::fill(row(margin_top), row(margin_top + 1), cell{' ', bce ? (attr & bgmask) | 7 : 7});
     }
+    // Insert (n > 0) or delete (n < 0) lines at the cursor's row, within the
+    // scroll region; the cursor goes to column 1.
+    void insert_lines(int n) {
+        x = 1;
+        if (y < margin_top || y > margin_bottom) return;
+        auto row = [&](int r) { return scr.begin() + (r - 1) * SCR_W; };
+        const cell blank{' ', bce ? (attr & bgmask) | 7 : 7};
+        int k = std::min(std::abs(n), margin_bottom - y + 1);
+        if (n > 0) {
+            std::copy_backward(row(y), row(margin_bottom + 1 - k), row(margin_bottom + 1));
+            std::fill(row(y), row(y + k), blank);
+        } else {
+            std::copy(row(y + k), row(margin_bottom + 1), row(y));
+            std::fill(row(margin_bottom + 1 - k), row(margin_bottom + 1), blank);
+        }
+    }
     void erase(int from, int to) {
         for (int i = from; i <= to; ++i) scr[(y - 1) * SCR_W + i - 1] = {' ', bce ? (attr & bgmask) | 7 : 7};
     }
@@ -171,6 +187,8 @@ struct emulator {
                     }
                     case 'J': for (int r = 1; r <= SCR_H; ++r) { int sy = y; y = r; erase(1, SCR_W); y = sy; } break;
                     case 'K': erase(x, SCR_W); break;
+                    case 'L': insert_lines(p(0, 1)); break;
+                    case 'M': insert_lines(-p(0, 1)); break;
                     case 'X': erase(x, std::min(SCR_W, x + p(0, 1) - 1)); break;
                     case 'b': for (int n = p(0, 1); last >= 0 && n > 0; --n) write(last); break;
                     case 'r':
