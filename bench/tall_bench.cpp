@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "editor/colortab.h"
 #include "editor/drawing.h"
 #include "editor/state.h"
+#include "editor/undo.h"
 #include "files/screenfile.h"
 #include "format/ansi.h"
 #include "platform/console.h"
@@ -104,6 +106,29 @@ bool write_file(const std::string& name, const std::string& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
+// The bytes the undo step of Alt-C y holds, the piece `name` loaded.
+std::size_t clear_step_bytes(const std::string& name) {
+    scripted_console sc;
+    reset_all_state();
+    for (std::size_t n = 0; n < 16; ++n) {
+        color[n] = static_cast<int16_t>(default_color[n]);
+        heart[n] = std::string(1, "0123456789ABCDEF"[n]);
+    }
+    std::size_t bytes = 0;
+    if (loadfile2(name) == 0) {
+        reset_undo_state();
+        sc.keys.press(key::alt_c);
+        sc.keys.press('y');
+        try {
+            top();
+        } catch (const script_end&) {
+        }
+        bytes = undo_bytes();
+    }
+    set_console_backend(nullptr);
+    return bytes;
+}
+
 double load_ms(const std::string& name) {
     scripted_console sc;
     reset_all_state();
@@ -153,12 +178,15 @@ namespace {
 
 struct memory {
     long peak = -1, held = -1;  // KiB: VmHWM at the save question, VmRSS once loaded
+    long clear_peak = -1, clear_held = -1;  // with `clear`: VmHWM and VmRSS after Alt-C y
 };
 
 // katro under a pty in `dir`, with `file` (or none) on its command line:
 // Ctrl-End, a key typed, Alt-X and no to the save question.
 
-memory peak_kib(const std::string& katro, const std::string& dir, const std::string& file) {
+// With `clear`, the high-water mark is then set back to what is held
+// (clear_refs 5), and Alt-C y clears the whole drawing.
+memory peak_kib(const std::string& katro, const std::string& dir, const std::string& file, bool clear = false) {
     memory m;
     if (access(katro.c_str(), X_OK) != 0) return m;
     struct winsize ws {};
@@ -187,6 +215,18 @@ memory peak_kib(const std::string& katro, const std::string& dir, const std::str
     send("\x1b[1;5F", 100);  // Ctrl-End
     send("x", 50);
     m.held = status_kib(pid, "VmRSS");
+    if (clear) {
+        std::string refs = "/proc/" + std::to_string(pid) + "/clear_refs";
+        if (FILE* f = std::fopen(refs.c_str(), "w")) {
+            std::fputs("5", f);
+            std::fclose(f);
+        }
+        m.held = status_kib(pid, "VmRSS");
+        send("\x1b" "c", 100);  // Alt-C
+        send("y", 300);
+        m.clear_held = status_kib(pid, "VmRSS");
+        m.clear_peak = status_kib(pid, "VmHWM");
+    }
     send("\x1bx", 100);
     m.peak = status_kib(pid, "VmHWM");
     send("n", 50);
@@ -256,6 +296,18 @@ void tall_bench(const std::string& katro) {
                     tall.held - base.held, tall.peak, tall.peak - base.peak);
         std::printf("      10,000-row heart-code file held %6ld (%+ld)  peak %6ld (%+ld)\n", tall_msg.held,
                     tall_msg.held - base.held, tall_msg.peak, tall_msg.peak - base.peak);
+    }
+    {
+        const std::size_t step = clear_step_bytes(ans);
+        memory c = peak_kib(katro, d, "tall.ans", true);
+        if (c.clear_peak >= 0) {
+            const long grew = std::max(c.clear_peak, c.clear_held) - c.held;
+            std::printf("    Alt-C y on the 10,000-row .ANS piece: the undo step holds %zu KiB; katro grows by %ld KiB\n"
+                        "      (VmHWM after, reset before, less VmRSS before; %ld KiB held after): %.2f x the step"
+                        " (anchor: at most 1.2)\n",
+                        step / 1024, grew, c.clear_held - c.held,
+                        step ? static_cast<double>(grew) * 1024.0 / static_cast<double>(step) : 0.0);
+        }
     }
     std::string cleanup = "rm -rf '" + d + "'";
     if (std::system(cleanup.c_str()) != 0) {

@@ -1,9 +1,9 @@
 #include "editor/undo.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,11 +40,41 @@ void (*doc_put)(std::shared_ptr<const void>) = nullptr;
 
 doc current_doc() { return doc{savefile, ice_mode(), doc_get ? doc_get() : nullptr}; }
 
-// One step. The spans are packed one after another: the row (two bytes,
-// low first), the first cell (0..79), the number of cells n (1..80), then
-// n cells of old contents and n cells of new contents (two bytes a cell).
+// Bytes held in blocks of at most BLOCK bytes: a large step never needs
+// one piece of memory its whole size, nor a second copy while it grows.
+// A block starts small and doubles up to BLOCK; a record never straddles
+// two blocks.
+constexpr std::size_t BLOCK = std::size_t{64} << 10;
+using blocks = std::vector<std::vector<unsigned char>>;
+
+void append(blocks& bs, const unsigned char* data, std::size_t n) {
+    if (bs.empty() || bs.back().size() + n > BLOCK) {
+        bs.emplace_back();
+        bs.back().reserve(std::min(BLOCK, std::max<std::size_t>(n, 256)));
+    }
+    auto& b = bs.back();
+    if (b.size() + n > b.capacity()) b.reserve(std::min(BLOCK, std::max(b.capacity() * 2, b.size() + n)));
+    b.insert(b.end(), data, data + n);
+}
+
+std::size_t blocks_bytes(const blocks& bs) {
+    std::size_t n = bs.capacity() * sizeof(std::vector<unsigned char>);
+    for (const auto& b : bs) n += b.capacity();
+    return n;
+}
+
+// The row field of a span: the row, and which sides are blank (the cells of
+// a fresh row) and so not stored.
+constexpr int ROW_MASK = 0x3FFF, OLD_BLANK = 0x4000, NEW_BLANK = 0x8000;
+static_assert(DRAW_MAX <= ROW_MASK + 1);
+
+// One step. The spans are packed one after another: the row field (two
+// bytes, low first), the first cell (0..79), the number of cells n (1..80),
+// then n cells of old contents and n cells of new contents (two bytes a
+// cell), each side left out when it is blank.
 struct step {
-    std::vector<unsigned char> spans;
+    std::vector<unsigned char> spans;  // the first block
+    std::unique_ptr<blocks> more;      // the others, in a large step
     int old_h = DRAW_MIN;
     int new_h = DRAW_MIN;
     place before;
@@ -55,7 +85,7 @@ struct step {
 constexpr std::size_t SPAN_HEAD = 4;
 
 std::size_t step_bytes(const step& s) {
-    std::size_t n = sizeof(step) + s.spans.size();
+    std::size_t n = sizeof(step) + s.spans.capacity() + (s.more ? sizeof(blocks) + blocks_bytes(*s.more) : 0);
     if (s.docs)
         n += sizeof(doc_change) + s.docs->before.file.size() + s.docs->after.file.size();
     return n;
@@ -68,13 +98,28 @@ std::size_t held = 0;     // step_bytes over both lists
 // The open step.
 int depth = 0;
 bool applying = false;
-std::map<int, drow_t> olds;  // each row's contents before its first change
+// Each row's contents before its first change, in the order of the
+// changes: the row (two bytes, low first), then its 80 cells.
+constexpr std::size_t OLD_RECORD = 2 + DRAW_W * 2;
+blocks olds;
+std::bitset<DRAW_MAX> seen;  // the rows in olds
 int begin_h = DRAW_MIN;
 place begin_at;
 doc begin_doc;
 
 void on_row_change(int r, const drow_t& old) {
-    if (depth > 0 && !applying) olds.try_emplace(r, old);
+    if (depth == 0 || applying || r < 0 || r >= DRAW_MAX || seen[static_cast<std::size_t>(r)]) return;
+    seen.set(static_cast<std::size_t>(r));
+    std::array<unsigned char, OLD_RECORD> rec;
+    rec[0] = static_cast<unsigned char>(r & 0xff);
+    rec[1] = static_cast<unsigned char>((r >> 8) & 0xff);
+    std::copy(old.begin(), old.end(), rec.begin() + 2);
+    append(olds, rec.data(), rec.size());
+}
+
+void forget_olds() {
+    olds = blocks();
+    seen.reset();
 }
 
 void install_hooks() { set_drawing_hooks(on_row_change, nullptr); }
@@ -96,13 +141,20 @@ void go_to(const place& p) {
     gotoxy(std::clamp(p.x, 1, DRAW_W), VIEW_FIRST + (row - vtop()));
 }
 
+// Whether the cells first..last of `row` are those of a fresh row.
+bool blank_cells(const drow_t& row, int first, int last) {
+    const drow_t& b = blank_drow();
+    return std::equal(row.begin() + first * 2, row.begin() + (last + 1) * 2, b.begin() + first * 2);
+}
+
 // Appends the spans where `was` and `now` differ. Runs of changed cells one
 // unchanged cell apart are joined: the cell costs what a span head does.
-void add_spans(std::vector<unsigned char>& out, int r, const drow_t& was, const drow_t& now) {
+void add_spans(blocks& out, int r, const drow_t& was, const drow_t& now) {
     auto differs = [&](int c) {
         std::size_t i = static_cast<std::size_t>(c) * 2;
         return was[i] != now[i] || was[i + 1] != now[i + 1];
     };
+    std::array<unsigned char, SPAN_HEAD + 4 * DRAW_W> span;
     int c = 0;
     while (c < DRAW_W) {
         if (!differs(c)) {
@@ -117,13 +169,17 @@ void add_spans(std::vector<unsigned char>& out, int r, const drow_t& was, const 
                 break;
         }
         int n = last - first + 1;
-        out.push_back(static_cast<unsigned char>(r & 0xff));
-        out.push_back(static_cast<unsigned char>((r >> 8) & 0xff));
-        out.push_back(static_cast<unsigned char>(first));
-        out.push_back(static_cast<unsigned char>(n));
+        const bool old_blank = blank_cells(was, first, last), new_blank = blank_cells(now, first, last);
+        const int field = r | (old_blank ? OLD_BLANK : 0) | (new_blank ? NEW_BLANK : 0);
+        span[0] = static_cast<unsigned char>(field & 0xff);
+        span[1] = static_cast<unsigned char>((field >> 8) & 0xff);
+        span[2] = static_cast<unsigned char>(first);
+        span[3] = static_cast<unsigned char>(n);
+        std::size_t len = SPAN_HEAD;
         auto from = static_cast<std::ptrdiff_t>(first * 2), to = static_cast<std::ptrdiff_t>((last + 1) * 2);
-        out.insert(out.end(), was.begin() + from, was.begin() + to);
-        out.insert(out.end(), now.begin() + from, now.begin() + to);
+        if (!old_blank) len = static_cast<std::size_t>(std::copy(was.begin() + from, was.begin() + to, span.begin() + static_cast<std::ptrdiff_t>(len)) - span.begin());
+        if (!new_blank) len = static_cast<std::size_t>(std::copy(now.begin() + from, now.begin() + to, span.begin() + static_cast<std::ptrdiff_t>(len)) - span.begin());
+        append(out, span.data(), len);
         c = last + 1;
     }
 }
@@ -132,27 +188,36 @@ void add_spans(std::vector<unsigned char>& out, int r, const drow_t& was, const 
 // the height skipped. Spans of one row come together, so each row is
 // stored once.
 void apply(const step& s, bool old_side) {
-    const auto& b = s.spans;
-    std::size_t i = 0;
     int cur = -1;
     drow_t row{};
-    while (i + SPAN_HEAD <= b.size()) {
-        int r = b[i] | (b[i + 1] << 8);
-        int first = b[i + 2], n = b[i + 3];
-        std::size_t len = static_cast<std::size_t>(n) * 2;
-        if (i + SPAN_HEAD + 2 * len > b.size() || first + n > DRAW_W) break;
-        if (r != cur) {
-            if (cur >= 0) put_drow(cur, row);
-            cur = r < dheight() ? r : -1;
-            if (cur >= 0) row = get_drow(cur);
+    for (std::size_t k = 0; k < 1 + (s.more ? s.more->size() : 0); ++k) {
+        const auto& b = k == 0 ? s.spans : (*s.more)[k - 1];
+        std::size_t i = 0;
+        while (i + SPAN_HEAD <= b.size()) {
+            const int field = b[i] | (b[i + 1] << 8);
+            const int r = field & ROW_MASK, first = b[i + 2], n = b[i + 3];
+            const bool old_blank = field & OLD_BLANK, new_blank = field & NEW_BLANK;
+            const std::size_t len = static_cast<std::size_t>(n) * 2;
+            const std::size_t size = SPAN_HEAD + (old_blank ? 0 : len) + (new_blank ? 0 : len);
+            if (i + size > b.size() || first + n > DRAW_W) break;
+            if (r != cur) {
+                if (cur >= 0) put_drow(cur, row);
+                cur = r < dheight() ? r : -1;
+                if (cur >= 0) row = get_drow(cur);
+            }
+            if (cur >= 0) {
+                const auto at = row.begin() + first * 2;
+                if (old_side ? old_blank : new_blank) {
+                    const drow_t& blank = blank_drow();
+                    std::copy(blank.begin() + first * 2, blank.begin() + first * 2 + static_cast<std::ptrdiff_t>(len), at);
+                } else {
+                    std::size_t from = i + SPAN_HEAD + (old_side || old_blank ? 0 : len);
+                    std::copy(b.begin() + static_cast<std::ptrdiff_t>(from),
+                              b.begin() + static_cast<std::ptrdiff_t>(from + len), at);
+                }
+            }
+            i += size;
         }
-        if (cur >= 0) {
-            std::size_t from = i + SPAN_HEAD + (old_side ? 0 : len);
-            std::copy(b.begin() + static_cast<std::ptrdiff_t>(from),
-                      b.begin() + static_cast<std::ptrdiff_t>(from + len),
-                      row.begin() + first * 2);
-        }
-        i += SPAN_HEAD + 2 * len;
     }
     if (cur >= 0) put_drow(cur, row);
 }
@@ -203,7 +268,7 @@ void undo_begin() {
     install_hooks();
     pull_view();  // not recorded: the step opens once the drawing agrees
     depth = 1;
-    olds.clear();
+    forget_olds();
     begin_h = dheight();
     begin_at = cursor_place();
     begin_doc = current_doc();
@@ -226,13 +291,32 @@ void undo_end() {
     // step added count as blank before it, as set_dheight makes them when
     // the step is redone, whatever a hook saw of them in between (a load of
     // a taller drawing reports none).
-    const int end_h = dheight();
-    olds.erase(olds.lower_bound(std::max(begin_h, end_h)), olds.end());
-    for (int r = begin_h; r < end_h; ++r) olds.insert_or_assign(r, blank_drow());
-    for (const auto& [r, was] : olds) add_spans(s.spans, r, was, r < dheight() ? get_drow(r) : blank_drow());
-    olds.clear();
-    if (s.spans.empty() && s.old_h == s.new_h) return;
-    s.spans.shrink_to_fit();
+    // Each block of old rows goes as soon as its spans are made, so that
+    // the step and the old rows are never held whole side by side.
+    const int end_h = dheight(), limit = std::max(begin_h, end_h);
+    blocks made;
+    drow_t was;
+    for (auto& b : olds) {
+        for (std::size_t i = 0; i + OLD_RECORD <= b.size(); i += OLD_RECORD) {
+            const int r = b[i] | (b[i + 1] << 8);
+            if (r >= limit) continue;
+            if (r >= begin_h) was = blank_drow();
+            else std::copy(b.begin() + static_cast<std::ptrdiff_t>(i + 2), b.begin() + static_cast<std::ptrdiff_t>(i + OLD_RECORD), was.begin());
+            add_spans(made, r, was, r < end_h ? get_drow(r) : blank_drow());
+        }
+        b = std::vector<unsigned char>();
+    }
+    for (int r = begin_h; r < end_h; ++r)
+        if (r >= DRAW_MAX || !seen[static_cast<std::size_t>(r)]) add_spans(made, r, blank_drow(), get_drow(r));
+    forget_olds();
+    if (made.empty() && s.old_h == s.new_h) return;
+    if (!made.empty()) {
+        made.back().shrink_to_fit();
+        s.spans = std::move(made.front());
+        if (made.size() > 1) {
+            s.more = std::make_unique<blocks>(std::make_move_iterator(made.begin() + 1), std::make_move_iterator(made.end()));
+        }
+    }
     if (doc now = current_doc(); !(now == begin_doc))
         s.docs = std::make_unique<doc_change>(doc_change{begin_doc, now});
     keep(std::move(s));
@@ -268,7 +352,7 @@ void reset_undo_state() {
     held = 0;
     depth = 0;
     applying = false;
-    olds.clear();
+    forget_olds();
     begin_h = DRAW_MIN;
     begin_at = place{};
     begin_doc = doc{};

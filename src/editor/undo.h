@@ -6,7 +6,8 @@
 // open step only counts depth, and the step closes with the outermost end.
 // While a step is open the drawing's change hooks keep the old contents of
 // each row the first time it changes; at the end only the cells that differ
-// are kept, old and new, with the height and the cursor before and after,
+// are kept, old and new (a side that is blank, as a cleared row, as a mark
+// alone), with the height and the cursor before and after,
 // and, when the step changed them (a load), the current file name and the
 // iCE mode before and after.
 // A step that changed nothing (a block command left with Esc puts
