@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "curses_draw.h"
+#include "cpu_bench.h"
 
 // The wide-character calls exist only in the wide ncurses library; with the
 // narrow one linked they are null and the UTF-8 comparison is left out.
@@ -144,4 +145,63 @@ double curses_typing(const char* term, bool utf8, int keys) {
     std::fclose(in);
     std::setlocale(LC_ALL, "C");
     return static_cast<double>(total) / keys;
+}
+
+extern "C" __attribute__((noinline)) void curses_cpu_keys(int n) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    FILE* out = std::tmpfile();
+    FILE* in = std::fopen("/dev/null", "r");
+    if (!out || !in) return;
+    setenv("LINES", "25", 1);
+    setenv("COLUMNS", "80", 1);
+    SCREEN* scr = newterm("xterm-256color", out, in);
+    if (!scr) {
+        std::fclose(out);
+        std::fclose(in);
+        return;
+    }
+    set_term(scr);
+    start_color();
+    init_pair(1, COLOR_RED + (COLORS >= 16 ? 8 : 0), COLOR_BLACK);  // the position: light red
+    init_pair(2, COLOR_WHITE, COLOR_BLACK);
+    const attr_t pos_attr = COLOR_PAIR(1) | (COLORS >= 16 ? 0 : A_BOLD);
+    [[maybe_unused]] static unsigned char drawing[24][80][2];
+    int x = 1, y = 2;
+    auto status = [&] {
+        attrset(pos_attr);
+        mvprintw(0, 0, "(%d,%d) ", x, y);
+        attrset(A_NORMAL);
+    };
+    // The same moves as katro's keys: to the last row, up 12, right 39.
+    std::vector<int> keys = {KEY_NPAGE};
+    for (int i = 0; i < 12; ++i) keys.push_back(KEY_UP);
+    for (int i = 0; i < 39; ++i) keys.push_back(KEY_RIGHT);
+    for (int i = 0; i < n; ++i) keys.push_back('a' + i % 26);
+    status();
+    move(y - 1, x - 1);
+    refresh();
+    for (int k : keys) {
+        switch (k) {
+        case KEY_NPAGE: y = 25; break;
+        case KEY_UP: if (y > 2) --y; break;
+        case KEY_RIGHT: if (x < 80) ++x; break;
+        default: {
+            drawing[y - 2][x - 1][0] = static_cast<unsigned char>(k);
+            drawing[y - 2][x - 1][1] = 7;
+            wchar_t w[2] = {static_cast<wchar_t>(cp437_table[static_cast<unsigned char>(k)]), 0};
+            cchar_t cc;
+            setcchar(&cc, w, COLOR_PAIR(2), 2, nullptr);
+            mvwadd_wch(stdscr, y - 1, x - 1, &cc);
+            if (x < 80) ++x;
+        }
+        }
+        status();
+        move(y - 1, x - 1);
+        refresh();
+    }
+    endwin();
+    delscreen(scr);
+    std::fclose(out);
+    std::fclose(in);
+    std::setlocale(LC_ALL, "C");
 }

@@ -43,6 +43,7 @@
 #include "undo_bench.h"
 #include "curses_draw.h"
 #include "tall_bench.h"
+#include "cpu_bench.h"
 
 namespace {
 
@@ -165,6 +166,12 @@ std::vector<int> typing_keys(int n) {
 
 // ---- (e) katro under a pseudo-terminal
 
+std::string katro_self() {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    return n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string();
+}
+
 std::string katro_path(const char* argv0) {
     if (const char* e = std::getenv("KATRO_BIN")) return e;
     char self[4096];
@@ -264,7 +271,8 @@ struct profile {
 
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    if (int m = cpu_mode(argc, argv); m >= 0) return m;
     const profile profiles[] = {
         {"xterm-256color UTF-8", "xterm-256color", caps_for_term("xterm-256color", true)},
         {"tmux-256color UTF-8", "tmux-256color", caps_for_term("tmux-256color", true)},
@@ -347,6 +355,8 @@ int main(int, char** argv) {
         std::printf("    %zu keys (typing, F-keys, arrows): %.2f ms CPU, %.4f ms per key, %.1f bytes per key\n", r.keys,
                     r.cpu_ms, r.cpu_ms / static_cast<double>(r.keys), static_cast<double>(total) / static_cast<double>(r.keys));
     }
+
+    cpu_bench(katro_self().c_str());
 
     std::printf("\n(e) peak memory (target under 8 MB)\n");
     {
