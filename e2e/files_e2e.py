@@ -53,7 +53,7 @@ try:
     s.wait_for("Filename:")
     s.text("out.msg")
     s.keys("Enter")
-    s.wait_for("Which Format: (W)WIV, Asci(I), (A)NSI :")
+    s.wait_for("Which Format: (W)WIV, Asci(I), (A)NSI [Enter: WWIV] :")
     s.keys("w")
     got = wait_file(os.path.join(d, "out.msg"))
     check(got == b"\x030Hi\x03i!\x030\r\n\x030Yo\r\n", "heart-code bytes: %r" % got, s)
@@ -72,6 +72,8 @@ try:
     s.keys("y")
     s.wait_for("Which Format")
     s.keys("i")
+    s.wait_for("ASCII loses 1 cell in colour. Save anyway? [y/N]")
+    s.keys("y")
     end = time.time() + 5
     while read(os.path.join(d, "out.msg")) != b"Hi!\r\nYo\r\n" and time.time() < end:
         time.sleep(0.05)

@@ -26,6 +26,10 @@ constexpr off_t FILE_MAX = 64L << 20;
 
 std::shared_ptr<const ansifmt::sauce> loaded_sauce;  // never changed in place: undo keeps it
 
+// The file last loaded or saved, and its format letter.
+std::string known_name;
+char known_format = 0;
+
 
 // A record for a drawing that had none: character data, ANSI, dated today.
 ansifmt::sauce new_sauce() {
@@ -87,6 +91,7 @@ int loadansifile2(const std::string& name) {
     load_drawing(std::move(drawing), pic.rows_in_text);
     loaded_sauce = pic.record ? std::make_shared<const ansifmt::sauce>(*pic.record) : nullptr;
     set_ice_colours(pic.record && ansifmt::ice_colors(*pic.record));
+    note_file_format(name, 'A');
     gotoxy(1, 2);
     return 0;
 }
@@ -128,7 +133,22 @@ void put_sauce_state(std::shared_ptr<const void> record) {
 
 void keep_sauce_in_undo() { set_undo_doc_hooks(sauce_state, put_sauce_state); }
 
+char file_format(const std::string& name) {
+    if (known_format && name == known_name) return known_format;
+    if (is_ansi_name(name)) return 'A';
+    std::string ext = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".asc" || ext == ".txt" ? 'I' : 'W';
+}
+
+void note_file_format(const std::string& name, char format) {
+    known_name = name;
+    known_format = format;
+}
+
 void reset_ansifile_state() {
     loaded_sauce.reset();
+    known_name.clear();
+    known_format = 0;
     keep_sauce_in_undo();
 }

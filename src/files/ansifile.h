@@ -43,4 +43,11 @@ void forget_sauce();
 // undoing a load gives the earlier drawing its own record back.
 void keep_sauce_in_undo();
 
+// The format a save offers for `name` as the answer Enter gives: 'A' ANSI,
+// 'I' ASCII, 'W' heart code. The format the file was last loaded or saved
+// in, else by its extension (".ans" ANSI, ".asc" and ".txt" ASCII, any
+// other heart code).
+char file_format(const std::string& name);
+void note_file_format(const std::string& name, char format);
+
 void reset_ansifile_state();

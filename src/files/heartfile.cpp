@@ -292,6 +292,10 @@ heartfmt::heart_losses wwiv_losses(std::span<const unsigned char> snapshot) {
     return heartfmt::losses_of(snapshot, rows_to_save(), current_code_table());
 }
 
+heartfmt::heart_losses ascii_losses(std::span<const unsigned char> snapshot) {
+    return heartfmt::ascii_losses_of(snapshot, rows_to_save());
+}
+
 bool SaveToAscii(const std::string& name, std::span<const unsigned char> snapshot) {
     return write_file(name, ascii_text(snapshot, rows_to_save()));
 }
@@ -304,6 +308,7 @@ int loadfile2(const std::string& name) {
         open_failed(open_error(name));
         return 1;
     }
+    note_file_format(name, 'W');
     return 0;
 }
 

@@ -44,6 +44,32 @@ void tell_losses(std::span<const unsigned char> snapshot) {
     }
     hit_a_key();
 }
+const char* format_name(int format) { return format == 'A' ? "ANSI" : format == 'I' ? "ASCII" : "WWIV"; }
+
+// Before a save in a format that cannot hold the whole drawing: the counts
+// on the prompt rows and a question. 0 when nothing is lost (nothing asked),
+// 1 after a yes, -1 after a no. Rows below the saved ones are left out: the
+// first question told of them.
+int losses_agreed(int format, std::span<const unsigned char> snapshot) {
+    if (format == 'A') return 0;
+    heartfmt::heart_losses l = format == 'I' ? ascii_losses(snapshot) : wwiv_losses(snapshot);
+    l.rows_below = 0;
+    if (l.none()) return 0;
+    // The question and its answer keep to the end of the last row.
+    constexpr std::size_t ask = sizeof " Save anyway? [Yes] " - 1;
+    std::string text = std::string(format_name(format)) + " loses " + heartfmt::loss_list(l) + ".";
+    std::vector<std::string> lines = heartfmt::wrap_words(text, SCR_W - ask, 2);
+    lines.back() += " Save anyway?";
+    clear_prompt_rows();
+    textcolor(LIGHTMAGENTA);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        gotoxy(1, 24 + static_cast<int>(i));
+        cputs(lines[i]);
+    }
+    cputs(" ");
+    textcolor(WHITE);
+    return yn() == 1 ? 1 : -1;
+}
 }  // namespace
 
 int savescrn() {
@@ -108,9 +134,14 @@ int savescrn() {
         delline();
         gotoxy(1, 24);
         textcolor(LIGHTMAGENTA);
-        cputs("Which Format: (W)WIV, Asci(I), (A)NSI : ");
-        int format = onek("WIA");
-        bool ok = format == 'I'   ? SaveToAscii(target, canvas_snapshot)
+        // Enter keeps the file in the format it has.
+        const int usual = file_format(target);
+        cprintf("Which Format: (W)WIV, Asci(I), (A)NSI [Enter: %s] : ", format_name(usual));
+        int format = onek("WIA\r");
+        if (format == '\r') format = usual;
+        int asked = losses_agreed(format, canvas_snapshot);
+        bool ok = asked < 0 ? true
+                  : format == 'I' ? SaveToAscii(target, canvas_snapshot)
                   : format == 'A' ? SaveToAnsi(target, canvas_snapshot)
                                   : SaveToWwiv(target, canvas_snapshot);
         if (!ok) {
@@ -118,8 +149,9 @@ int savescrn() {
             textcolor(MAGENTA);
             cputs("Error Saving File!");
             hit_a_key();
-        } else if (format == 'W') {
-            tell_losses(canvas_snapshot);
+        } else if (asked >= 0) {
+            note_file_format(target, static_cast<char>(format));
+            if (format == 'W' && asked == 0) tell_losses(canvas_snapshot);
         }
     }
     clrscr();

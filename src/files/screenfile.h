@@ -34,6 +34,8 @@ bool SaveToWwiv(const std::string& name, std::span<const unsigned char> snapshot
 bool SaveToAscii(const std::string& name, std::span<const unsigned char> snapshot);
 // What the file SaveToWwiv writes of the snapshot cannot keep.
 heartfmt::heart_losses wwiv_losses(std::span<const unsigned char> snapshot);
+// What the file SaveToAscii writes of the snapshot cannot keep.
+heartfmt::heart_losses ascii_losses(std::span<const unsigned char> snapshot);
 
 // Readers: clear the screen and type the file (a whole file, or the text of
 // one section of a WWIV menu file) from (1,2); what was typed, every row of

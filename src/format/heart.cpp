@@ -104,6 +104,7 @@ std::vector<std::string> loss_items(const heart_losses& l) {
     if (l.colours) items.push_back(std::to_string(l.colours) + " in colours with no code");
     if (l.backgrounds) items.push_back(count_of(l.backgrounds, "trimmed background", "trimmed backgrounds"));
     if (l.rows_below) items.push_back(count_of(l.rows_below, "row below", "rows below"));
+    if (l.tinted) items.push_back(count_of(l.tinted, "cell in colour", "cells in colour"));
     return items;
 }
 
@@ -111,7 +112,10 @@ constexpr const char* LOSS_LEAD = "Saved. Lost: ";
 
 }  // namespace
 
-heart_losses losses_of(std::span<const unsigned char> cells, int rows, const code_table& t) {
+namespace {
+
+// The counts for a heart-code file (`t` given) or an ASCII file (none).
+heart_losses count_losses(std::span<const unsigned char> cells, int rows, const code_table* t) {
     heart_losses l;
     int held = static_cast<int>(cells.size() / (COLS * 2));
     int n_rows = rows_in(cells, rows);
@@ -134,11 +138,14 @@ heart_losses losses_of(std::span<const unsigned char> cells, int rows, const cod
                 ++l.ctrl_z;
             } else if (reader_control(ch)) {
                 ++l.controls;
+            } else if (!t) {
+                bool plain = attr == 7 || attr == 15;
+                l.tinted += holds_something(row + 2 * k) && !plain;
             } else if (k > last) {
                 l.backgrounds += (attr & 0x70) != 0;
             } else if (ch != ' ' || (attr & 0x70) != 0) {
                 signed char& b = back[static_cast<size_t>(attr)];
-                if (b == 0) b = reads_back(attr, t) ? 1 : -1;
+                if (b == 0) b = reads_back(attr, *t) ? 1 : -1;
                 l.colours += b < 0;
             }
         }
@@ -146,10 +153,19 @@ heart_losses losses_of(std::span<const unsigned char> cells, int rows, const cod
     return l;
 }
 
-std::vector<std::string> loss_lines(const heart_losses& l, std::size_t width, std::size_t max_lines) {
+}  // namespace
+
+heart_losses losses_of(std::span<const unsigned char> cells, int rows, const code_table& t) {
+    return count_losses(cells, rows, &t);
+}
+
+heart_losses ascii_losses_of(std::span<const unsigned char> cells, int rows) {
+    return count_losses(cells, rows, nullptr);
+}
+
+std::vector<std::string> wrap_words(const std::string& text, std::size_t width, std::size_t max_lines) {
     std::vector<std::string> lines;
-    if (l.none() || width < 4 || max_lines == 0) return lines;
-    std::string text = loss_text(l);
+    if (width < 4 || max_lines == 0) return lines;
     // Word by word into lines of at most `width`.
     std::string line;
     size_t at = 0;
@@ -174,15 +190,24 @@ std::vector<std::string> loss_lines(const heart_losses& l, std::size_t width, st
     return lines;
 }
 
-std::string loss_text(const heart_losses& l) {
+std::vector<std::string> loss_lines(const heart_losses& l, std::size_t width, std::size_t max_lines) {
+    if (l.none()) return {};
+    return wrap_words(loss_text(l), width, max_lines);
+}
+
+std::string loss_list(const heart_losses& l) {
     std::vector<std::string> items = loss_items(l);
-    if (items.empty()) return {};
-    std::string text = LOSS_LEAD;
+    std::string text;
     for (size_t i = 0; i < items.size(); ++i) {
         if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
         text += items[i];
     }
-    return text + ".";
+    return text;
+}
+
+std::string loss_text(const heart_losses& l) {
+    if (l.none()) return {};
+    return LOSS_LEAD + loss_list(l) + ".";
 }
 
 int code_attr(int code, const code_table& t) {

@@ -47,9 +47,23 @@ struct heart_losses {
     long backgrounds = 0; // blanks with a background after a row's last
                           // character: trimmed, they come back black
     long rows_below = 0;  // rows of the grid past the saved ones that hold something
-    bool none() const { return !col80 && !controls && !ctrl_z && !colours && !backgrounds && !rows_below; }
+    long tinted = 0;      // ASCII only: cells that hold something in a colour other
+                          // than grey or white on black (the file has no colours)
+    bool none() const {
+        return !col80 && !controls && !ctrl_z && !colours && !backgrounds && !rows_below && !tinted;
+    }
 };
 heart_losses losses_of(std::span<const unsigned char> cells, int rows, const code_table& t);
+// The same for an ASCII file of those rows: every colour is lost (tinted),
+// the rest as for heart code.
+heart_losses ascii_losses_of(std::span<const unsigned char> cells, int rows);
+
+// The counts as a list ("2 cells in column 80 and 1 row below"); empty when
+// nothing is lost.
+std::string loss_list(const heart_losses& l);
+// `text` wrapped word by word into lines of at most `width` characters, the
+// last one ending in "..." when more would not fit in `max_lines`.
+std::vector<std::string> wrap_words(const std::string& text, std::size_t width, std::size_t max_lines);
 
 // The losses in words ("Saved. Lost: 2 cells in column 80 and 1 row
 // below."), wrapped into lines of at most `width` characters (the

@@ -107,6 +107,28 @@ TEST(HeartLosses, CountsForATableOfDrawings) {
     }
 }
 
+// An ASCII file keeps no colour: what holds anything in a colour other than
+// grey or white on black is counted, the rest as for heart code.
+TEST(HeartLosses, AsciiCountsEveryCellInColour) {
+    grid g(5);
+    g.text(0, 0, "grey", 7);
+    g.text(0, 4, "white", 15);
+    g.text(1, 0, "cyan", 11);
+    g.text(1, 4, "  ", 0x40);    // blanks with a background
+    g.text(1, 6, "  ", 0x0E);    // blanks on black show nothing
+    g.set(2, 79, 'Z', 7);         // column 80
+    g.set(3, 0, 26, 7);
+    g.text(4, 0, "below", 12);
+    heartfmt::heart_losses got = heartfmt::ascii_losses_of(g.cells, 4);
+    EXPECT_EQ(got.tinted, 6);
+    EXPECT_EQ(got.col80, 1);
+    EXPECT_EQ(got.ctrl_z, 1);
+    EXPECT_EQ(got.rows_below, 1);
+    EXPECT_EQ(got.colours + got.backgrounds + got.controls, 0);
+    EXPECT_EQ(heartfmt::loss_list(got), "1 cell in column 80, 1 of byte 26, 1 row below and 6 cells in colour");
+    EXPECT_TRUE(heartfmt::ascii_losses_of(grid(3).cells, 3).none());
+}
+
 TEST(HeartLosses, TheNoticeNamesEachCountAndFitsItsLines) {
     EXPECT_TRUE(heartfmt::loss_lines(counts(0, 0, 0, 0, 0, 0), 79, 2).empty());
     EXPECT_EQ(heartfmt::loss_text(counts(0, 0, 0, 0, 0, 0)), "");

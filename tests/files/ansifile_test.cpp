@@ -120,7 +120,7 @@ TEST_F(ansi_files, SavedAsAnsiWithTheSauceOfTheLoadedPiece) {
     keys.type("yn");             // 24 lines; not under the current name
     keys.type("out.ans\r");      // a new name
     run_top();
-    EXPECT_EQ(row_text(24, 1, 41), "Which Format: (W)WIV, Asci(I), (A)NSI :  ");
+    EXPECT_EQ(row_text(24, 1, 55), "Which Format: (W)WIV, Asci(I), (A)NSI [Enter: ANSI] :  ");
 
     restart();
     standard_table();
@@ -267,7 +267,7 @@ TEST_F(ansi_files, HeartCodeAndAsciiFilesAreTheSameWhateverTheIceMode) {
     temp_dir::write("blink.ans", "\x1b[0;5;1;33;44mblink\x1b[0m\r\nplain\r\n");
     std::string saved[2][2];
     for (int on = 0; on < 2; ++on) {
-        const char* formats[] = {"w", "i"};
+        const char* formats[] = {"wy", "iy"};  // yes to what each loses
         for (int f = 0; f < 2; ++f) {
             restart();
             standard_table();

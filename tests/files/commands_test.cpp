@@ -42,7 +42,7 @@ TEST_F(commands, SaveGoesThroughEveryPromptAndPutsTheScreenBack) {
     EXPECT_TRUE(shown.saw("Current File: "));
     EXPECT_TRUE(shown.saw("Filename:"));
     EXPECT_TRUE(shown.saw(":OUT.MSG"));
-    EXPECT_TRUE(shown.saw("Which Format: (W)WIV, Asci(I), (A)NSI : "));
+    EXPECT_TRUE(shown.saw("Which Format: (W)WIV, Asci(I), (A)NSI [Enter: WWIV] : "));
     EXPECT_EQ(temp_dir::read("OUT.MSG"), "\x03"
                                          "0Hi\x03"
                                          "C!\x03"
@@ -54,6 +54,9 @@ TEST_F(commands, SaveGoesThroughEveryPromptAndPutsTheScreenBack) {
     EXPECT_TRUE(savefile.empty());  // saving never changes the current file
 }
 
+// A heart-code save that would drop part of the drawing asks first, naming
+// the counts; a yes writes the file. Rows below the saved ones, which the
+// first question already names, are told after the save.
 TEST_F(commands, AHeartCodeSaveSaysWhatTheFileCannotKeep) {
     struct cell {
         int x, y, ch, attr;
@@ -61,19 +64,39 @@ TEST_F(commands, AHeartCodeSaveSaysWhatTheFileCannotKeep) {
     struct save_case {
         const char* what;
         std::vector<cell> cells;            // put on the screen before the save
-        std::vector<std::string> notice;  // rows 24 and 25 after the save; none
+        std::vector<std::string> question;  // rows 24 and 25 before the answer; none
+        std::vector<std::string> notice;    // rows 24 and 25 after the save; none
     };
     const std::vector<save_case> cases = {
-        {"text the file keeps", {{1, 2, 'H', 7}, {2, 2, 'i', 11}, {3, 3, 'x', 0x0E}}, {}},
-        {"column 80", {{80, 2, 'Z', 7}}, {"Saved. Lost: 1 cell in column 80."}},
-        {"byte 3 and byte 0", {{5, 2, 3, 7}, {6, 2, 0, 7}, {7, 2, 'a', 7}}, {"Saved. Lost: 2 of byte 3, 0 or control."}},
-        {"Ctrl-Z", {{1, 3, 26, 7}, {2, 3, 'b', 7}}, {"Saved. Lost: 1 of byte 26."}},
-        {"a colour missing from the table", {{3, 2, 'x', 0x4E}}, {"Saved. Lost: 1 in colours with no code."}},
-        {"rows below the saved ones", {{1, 10, 'y', 7}, {1, 25, ' ', 0x10}}, {"Saved. Lost: 2 rows below."}},
+        {"text the file keeps", {{1, 2, 'H', 7}, {2, 2, 'i', 11}, {3, 3, 'x', 0x0E}}, {}, {}},
+        {"column 80", {{80, 2, 'Z', 7}}, {"WWIV loses 1 cell in column 80. Save anyway? [y/N] "}, {}},
+        {"byte 3 and byte 0",
+         {{5, 2, 3, 7}, {6, 2, 0, 7}, {7, 2, 'a', 7}},
+         {"WWIV loses 2 of byte 3, 0 or control. Save anyway? [y/N] "},
+         {}},
+        {"Ctrl-Z", {{1, 3, 26, 7}, {2, 3, 'b', 7}}, {"WWIV loses 1 of byte 26. Save anyway? [y/N] "}, {}},
+        {"a colour missing from the table",
+         {{3, 2, 'x', 0x4E}},
+         {"WWIV loses 1 in colours with no code. Save anyway? [y/N] "},
+         {}},
+        {"rows below the saved ones", {{1, 10, 'y', 7}, {1, 25, ' ', 0x10}}, {}, {"Saved. Lost: 2 rows below."}},
         {"all at once",
          {{80, 2, 'Z', 7}, {5, 2, 3, 7}, {6, 3, 26, 7}, {3, 2, 'x', 0x4E}, {1, 10, 'y', 7}},
-         {"Saved. Lost: 1 cell in column 80, 1 of byte 3, 0 or control, 1 of byte 26, 1 in",
-          "colours with no code and 1 row below."}},
+         {"WWIV loses 1 cell in column 80, 1 of byte 3, 0 or control, 1",
+          "of byte 26 and 1 in colours with no code. Save anyway? [y/N] "},
+         {}},
+    };
+    auto saw_rows = [&](const std::vector<std::string>& rows) {
+        for (const auto& f : shown.frames) {
+            bool all = true;
+            for (size_t n = 0; n < 2; ++n) {
+                std::string want = n < rows.size() ? rows[n] : "";
+                want.resize(80, ' ');
+                all = all && f.row(24 + static_cast<int>(n)) == want;
+            }
+            if (all) return true;
+        }
+        return false;
     };
     for (const save_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,27 +115,20 @@ TEST_F(commands, AHeartCodeSaveSaysWhatTheFileCannotKeep) {
         keys.press({key::down, key::down});  // the cursor on row 4: 3 rows saved
         keys.press(key::alt_s);
         keys.type("yOUT.MSG\rw");
+        if (!c.question.empty()) keys.type("y");
         if (!c.notice.empty()) keys.type("q");  // the key that ends the notice
         run_top();
-        // The file is what the writer writes, notice or none.
+        // The file is what the writer writes, question or none.
         EXPECT_EQ(temp_dir::read("OUT.MSG"), heart_text(canvas_now, 3));
+        if (c.question.empty()) EXPECT_FALSE(shown.saw("Save anyway?"));
+        else EXPECT_TRUE(saw_rows(c.question)) << c.question[0];
         if (c.notice.empty()) {
             EXPECT_FALSE(shown.saw("Saved. Lost"));
         } else {
-            bool seen = false;
-            for (const auto& f : shown.frames) {
-                bool all = true;
-                for (size_t n = 0; n < 2; ++n) {
-                    std::string want = n < c.notice.size() ? c.notice[n] : "";
-                    want.resize(80, ' ');
-                    all = all && f.row(24 + static_cast<int>(n)) == want;
-                }
-                seen = seen || all;
-            }
-            EXPECT_TRUE(seen) << c.notice[0];
+            EXPECT_TRUE(saw_rows(c.notice)) << c.notice[0];
             EXPECT_EQ(cell_char(1, 4), ' ');  // the key went to the notice
-            EXPECT_EQ(cursor_y(), 4);
         }
+        EXPECT_EQ(cursor_y(), 4);
     }
 }
 
@@ -123,7 +139,7 @@ TEST_F(commands, SaveOffersTheCurrentFileAndWritesAscii) {
     keys.press(key::alt_s);
     keys.type("y");
     keys.type("y");  // Save file as: cur.txt ? -- no overwrite question
-    keys.type("i");
+    keys.type("iy");  // ASCII, and yes to losing the colours
     run_top();
     EXPECT_TRUE(shown.saw("Save file as: cur.txt ? [y/N] "));
     EXPECT_FALSE(shown.saw("Exists"));
@@ -135,7 +151,7 @@ TEST_F(commands, NoToTheCurrentFileAsksForAName) {
     savefile = "cur.txt";
     keys.press(key::alt_s);
     keys.type("yn");
-    keys.type("other.txt\ri");
+    keys.type("other.txt\riy");
     run_top();
     EXPECT_TRUE(shown.saw("Current File: cur.txt"));
     EXPECT_FALSE(std::filesystem::exists("cur.txt"));
@@ -153,7 +169,7 @@ TEST_F(commands, ExistingNameAsksBeforeOverwriting) {
     EXPECT_EQ(temp_dir::read(".hidden"), "keep");
     EXPECT_EQ(changed, 1);
     keys.press(key::alt_s);
-    keys.type("y.hidden\ryi");
+    keys.type("y.hidden\ryiy");
     run_top();
     EXPECT_EQ(temp_dir::read(".hidden"), "Hi!\r\n       \r\n");
 }
@@ -252,7 +268,7 @@ TEST_F(commands, ExitSavesThenGoesOnEditing) {
     draw();
     keys.press(key::alt_x);
     keys.type("y");  // File Changed, Save it?
-    keys.type("yquit.txt\ri");
+    keys.type("yquit.txt\riy");
     run_top();
     EXPECT_EQ(temp_dir::read("quit.txt"), "Hi!\r\n       \r\n");
     EXPECT_EQ(changed, 0);

@@ -405,7 +405,7 @@ TEST_F(menu, QuitWithoutChangesWritesNothing) {
     fresh();
     draw();
     keys.press(key::alt_s);
-    keys.type("ypic.txt\ri");
+    keys.type("ypic.txt\riy");
     go_on();
     ASSERT_EQ(changed, 0);
     batch({key::esc, 'f', 'q'}, &status);
