@@ -8,6 +8,8 @@
 //   (f) the time to read a long KATRO.INI, which must grow linearly.
 //   (g) bytes per step of a block move (bench/block_bench.cpp);
 //   (h) bytes held per undo step, time of an undo (bench/undo_bench.cpp).
+//   (j) bytes of a half-block pixel painted, time of a flood fill of 10,000
+//       rows (bench/tools_bench.cpp).
 //   (i) drawings taller than the screen: bytes of a one-row and a page
 //       scroll beside a full repaint, peak memory with 10,000 rows loaded,
 //       the time to load them (bench/tall_bench.cpp).
@@ -41,6 +43,7 @@
 #include "platform/term.h"
 #include "block_bench.h"
 #include "undo_bench.h"
+#include "tools_bench.h"
 #include "curses_draw.h"
 #include "tall_bench.h"
 #include "cpu_bench.h"
@@ -341,6 +344,7 @@ int main(int argc, char** argv) {
 
     block_move_bench();
     undo_bench();
+    tools_bench();
 
     std::printf("\n(d) CPU time per key, key loop dispatch + render (target well under 1 ms)\n");
     {
