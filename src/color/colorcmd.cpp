@@ -9,6 +9,7 @@
 #include "editor/canvas.h"
 #include "editor/colortab.h"
 #include "editor/charset.h"
+#include "editor/document.h"
 #include "editor/state.h"
 #include "platform/console.h"
 #include "platform/wstack.h"
@@ -184,7 +185,7 @@ void grabcolor() {
     refreshcolor();
 }
 
-void globalchangecolor(std::span<const unsigned char> canvas) {
+void globalchangecolor() {
     _setcursortype(0);
     int x = wherex(), y = wherey();
     gotoxy(1, 2);
@@ -193,14 +194,9 @@ void globalchangecolor(std::span<const unsigned char> canvas) {
     grabcolor();  // the sample shows the colour being replaced meanwhile
     const int from = curback * 16 + curfore;
 
-    // A blinking cell never matches: the target carries no blink bit. A
-    // snapshot shorter than the canvas rewrites the whole rows it holds.
-    constexpr size_t row_bytes = SCR_W * 2;
-    const size_t rows = std::min(canvas.size(), CANVAS_BYTES) / row_bytes;
-    std::vector<unsigned char> cells(canvas.begin(), canvas.begin() + static_cast<long>(rows * row_bytes));
-    for (size_t i = 1; i < cells.size(); i += 2)
-        if (cells[i] == from) cells[i] = static_cast<unsigned char>(to);
-    if (rows > 0) puttext(1, 2, 80, 1 + static_cast<int>(rows), cells);
+    // A blinking cell never matches: the target carries no blink bit.
+    doc_recolour({0, 0, doc_width() - 1, doc_height() - 1}, static_cast<unsigned char>(from),
+                 static_cast<unsigned char>(to));
 
     setinsertkey();
     curfore = keepfore;

@@ -10,9 +10,9 @@ void changecolor();
 // Alt-U: the drawing colour becomes the colour of the cell under the cursor
 // (currow, currcol), without blink.
 void grabcolor();
-// Recolours every canvas cell of the colour under the cursor; `canvas` is a
-// snapshot of rows 2..25 taken just before the call.
-void globalchangecolor(std::span<const unsigned char> canvas);
+// Recolours every cell of the drawing (every row, in view or not) of the
+// colour under the cursor to the drawing colour.
+void globalchangecolor();
 
 // The entry the picker starts on for the drawing colour: 16 for black on
 // black, else the highest entry of that foreground and background (blink

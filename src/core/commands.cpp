@@ -14,6 +14,7 @@
 #include "core/tools.h"
 #include "pictures/pictures.h"
 #include "editor/cursor.h"
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/edits.h"
 #include "editor/ice.h"
@@ -32,77 +33,43 @@ namespace {
 // The commands. Each runs with currow/currcol holding the cursor as the
 // key found it.
 
+// The drawing row the cursor's screen row y shows.
+int drawing_row(int y) { return vtop() + y - VIEW_FIRST; }
+
+// A blank in the console's attribute, or in its foreground on black.
+cell blank_cell(bool on_black) {
+    const int attr = gettextattr();
+    return {' ', static_cast<unsigned char>(on_black ? attr & 0x8F : attr)};
+}
+
+// Del: the cells right of the cursor move one left; the last column becomes
+// a blank on black, except on the last canvas row, where the old
+// last-column cell stays (it shows in the last two columns).
 void delete_cell(int x, int y) {
-    movetext(x + 1, y, 80, y, x, y);
-    // On row 25 the old column-80 cell stays, so it shows in 79 and 80.
-    if (y != 25) {
-        gotoxy(80, y);
-        textbackground(0);
-        putch(' ');
-        textbackground(curback);
-    }
+    const int r = drawing_row(y), last = doc_width() - 1;
+    const cell freed = y == SCR_H ? doc_get(last, r) : blank_cell(true);
+    doc_shift_columns({x, r, last, r}, -1, freed);
     gotoxy(x, y);
 }
 
-// Fills canvas column x with spaces in the current attribute.
-void blank_column(int x) {
-    for (int r = 2; r <= 25; ++r) {
-        gotoxy(x, r);
-        putch(' ');
-    }
-}
-
-// The drawing's rows out of view, shifted as the canvas was: cells `from`..
-// `to` (columns) moved by `by` (-1 or 1), the freed column `blank` a space
-// in `attr`.
-void shift_rows_out_of_view(int from, int to, int by, int blank, int attr) {
-    for (int r = 0; r < dheight(); ++r) {
-        if (r >= vtop() && r < vtop() + VIEW_ROWS) continue;
-        drow_t row = get_drow(r);
-        const drow_t was = row;
-        for (int c = from; c <= to; ++c) {
-            const std::size_t src = static_cast<std::size_t>(c - 1) * 2, dst = static_cast<std::size_t>(c - 1 + by) * 2;
-            row[dst] = was[src];
-            row[dst + 1] = was[src + 1];
-        }
-        row[static_cast<std::size_t>(blank - 1) * 2] = ' ';
-        row[static_cast<std::size_t>(blank - 1) * 2 + 1] = static_cast<unsigned char>(attr);
-        put_drow(r, row);
-    }
-}
-
+// Alt-Left and Alt-Right shift every row of the drawing: at the edges the
+// whole width (the freed column a blank in the drawing colour), elsewhere
+// the columns on the cursor's side (the freed column, the cursor's, a blank
+// on black).
 void shift_left(int x, int y) {
     _setcursortype(0);
-    const int attr = gettextattr(), on_black = attr & 0x8F;
-    if (x == 1 || x == 80) {
-        movetext(2, 2, 80, 25, 1, 2);
-        blank_column(80);
-        shift_rows_out_of_view(2, 80, -1, 80, attr);
-    } else {
-        movetext(2, 2, x, 25, 1, 2);
-        textbackground(0);
-        blank_column(x);
-        textbackground(curback);
-        shift_rows_out_of_view(2, x, -1, x, on_black);
-    }
+    const int last = doc_width() - 1, h = doc_height() - 1;
+    if (x == 1 || x == doc_width()) doc_shift_columns({1, 0, last, h}, -1, blank_cell(false));
+    else doc_shift_columns({1, 0, x - 1, h}, -1, blank_cell(true));
     gotoxy(x, y);
     setinsertkey();
 }
 
 void shift_right(int x, int y) {
     _setcursortype(0);
-    const int attr = gettextattr(), on_black = attr & 0x8F;
-    if (x == 80) {
-        movetext(1, 2, 79, 25, 2, 2);
-        blank_column(1);
-        shift_rows_out_of_view(1, 79, 1, 1, attr);
-    } else {
-        movetext(x, 2, 79, 25, x + 1, 2);
-        textbackground(0);
-        blank_column(x);
-        textbackground(curback);
-        shift_rows_out_of_view(x, 79, 1, x, on_black);
-    }
+    const int last = doc_width() - 1, h = doc_height() - 1;
+    if (x == doc_width()) doc_shift_columns({0, 0, last - 1, h}, 1, blank_cell(false));
+    else doc_shift_columns({x - 1, 0, last - 1, h}, 1, blank_cell(true));
     gotoxy(x, y);
     setinsertkey();
 }
@@ -146,23 +113,7 @@ void choose_set(int n) {
     printfset(fsetnum + 1);
 }
 void global_color() {
-    std::array<unsigned char, CANVAS_BYTES> canvas{};
-    gettext(1, 2, 80, 25, canvas);
-    // The colour replaced (the cell under the cursor, without blink) and the
-    // drawing colour that replaces it, as the canvas's recolouring takes them.
-    const int to = (curback * 16 + curfore) & 0xFF;
-    std::array<unsigned char, 2> under{};
-    gettext(currow, currcol, currow, currcol, under);
-    const int from = under[1] & 0x7F;
-    globalchangecolor(canvas);
-    // The drawing's rows out of view are recoloured alike.
-    for (int r = 0; r < dheight(); ++r) {
-        if (r >= vtop() && r < vtop() + VIEW_ROWS) continue;
-        drow_t row = get_drow(r);
-        for (std::size_t i = 1; i < row.size(); i += 2)
-            if (row[i] == from) row[i] = static_cast<unsigned char>(to);
-        put_drow(r, row);
-    }
+    globalchangecolor();
     changed = 1;
 }
 void color_editor() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/colortab.h"
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/state.h"
 #include "platform/console.h"
@@ -31,38 +32,20 @@ void toggle_insert() {
     restore_color();
 }
 
-namespace {
-
-// Alt-I and Alt-Y over a drawing taller than the view: the rows from the
-// cursor's row to the drawing's last move down (its last row drops off) or
-// up (its last row becomes the freed one).
-void drawing_row_edit(bool insert, int attr) {
-    pull_view();
-    const int at = vtop() + wherey() - VIEW_FIRST, last = dheight() - 1;
-    drow_t freed;
-    for (std::size_t i = 0; i < freed.size(); i += 2) {
-        freed[i] = ' ';
-        freed[i + 1] = static_cast<unsigned char>(attr);
-    }
-    if (insert) {
-        for (int r = last; r > at; --r) put_drow(r, get_drow(r - 1));
-        put_drow(at, freed);
-    } else {
-        for (int r = at; r < last; ++r) put_drow(r, get_drow(r + 1));
-        put_drow(last, freed);
-    }
-}
-
-}  // namespace
-
+// Alt-I and Alt-Y: the rows from the cursor's row to the drawing's last move
+// down (its last row drops off) or up (its last row becomes the freed one);
+// the freed row is blank in the foreground on black. (On the status row,
+// where no drawing row is, the screen's rows move.)
 void row_edit(bool insert) {
     textbackground(0);
-    if (dheight() > VIEW_ROWS && wherey() >= VIEW_FIRST)
-        drawing_row_edit(insert, gettextattr());
+    const cell freed{' ', static_cast<unsigned char>(gettextattr())};
+    const int at = vtop() + wherey() - VIEW_FIRST;
+    if (wherey() < VIEW_FIRST)
+        insert ? insline() : delline();
     else if (insert)
-        insline();
+        doc_insert_rows(at, 1, freed);
     else
-        delline();
+        doc_delete_rows(at, 1, freed);
     textbackground(curback);
     changed = 1;
 }
