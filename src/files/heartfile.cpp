@@ -263,7 +263,14 @@ std::string open_error(const std::string& name) {
     return "Error Opening File " + shown + "!";
 }
 
-int rows_to_save() { return vtop() + currcol - 1; }
+int rows_to_save() {
+    const int cursor_rows = vtop() + currcol - 1;
+    if (dheight() <= VIEW_ROWS) return cursor_rows;
+    // A tall drawing saves down to its last row of art, not past it.
+    int last = -1;
+    art_rows_from(0, &last);
+    return std::clamp(last + 1, 1, cursor_rows);
+}
 
 void load_drawing(std::vector<drow_t> rows, long rows_seen) {
     // The notice waits over the new drawing's first rows, while the drawing

@@ -22,7 +22,9 @@
 std::string heart_text(std::span<const unsigned char> snapshot, int rows);
 std::string ascii_text(std::span<const unsigned char> snapshot, int rows);
 
-// The rows a save writes: down to the cursor's drawing row.
+// The rows a save writes: down to the cursor's drawing row; in a drawing
+// taller than the view, no further than its last row that holds art (one row
+// at least), as the drawing was last pulled.
 int rows_to_save();
 
 // Writers: the first rows_to_save() rows of a drawing snapshot (80 cells of

@@ -84,6 +84,7 @@ TEST_F(tall_files, TheSaveQuestionTellsOfRowsWithArtBelow) {
         int art_rows;  // rows 1..art_rows hold something
         int key_row;   // the drawing row the cursor is taken to
         std::string want;
+        int height = 100;
     };
     const qcase cases[] = {
         {100, 24, "Save 24 lines? (76 rows with art below, 25-100, are not saved) [No] "},
@@ -91,17 +92,24 @@ TEST_F(tall_files, TheSaveQuestionTellsOfRowsWithArtBelow) {
         {25, 24, "Save 24 lines? (1 row with art below, 25-25, is not saved) [No] "},
         {24, 24, "Save 24 lines? [No] "},
         {24, 3, "Save 3 lines? (21 rows with art below, 4-24, are not saved) [No] "},
+        // Down to the last row of art, not to the cursor, in a tall drawing.
+        {30, 100, "Save 30 lines? [No] "},
+        {30, 60, "Save 30 lines? [No] "},
+        {0, 100, "Save 1 lines? [No] "},
+        // A drawing of 24 rows saves to the cursor's row, art or none.
+        {3, 24, "Save 24 lines? [No] ", 24},
     };
     for (const qcase& c : cases) {
         SCOPED_TRACE(c.want);
         restart();
         standard_table();
-        set_dheight(100);
+        set_dheight(c.height);
         drow_t row = blank_drow();
         row[0] = '#';
         for (int r = 0; r < c.art_rows; ++r) put_drow(r, row);
         run_top();
         if (c.key_row == 100) keys.press(key::ctrl_end);
+        else if (c.key_row > 24) keys.press({key::ctrl_end, key::pgup, key::up, key::up, key::up, key::up});
         else go(1, c.key_row + 1);
         keys.press(key::alt_s);
         keys.type("n");
