@@ -24,9 +24,10 @@ std::string roff(std::string s) {
     return s;
 }
 
+// The build writes the key section of the manual page from the table.
 TEST(keytable, ManualPageListsEveryKeyOfTheTableInOrder) {
-    std::ifstream in(std::string(KATRO_SOURCE_DIR) + "/man/katro.1");
-    ASSERT_TRUE(in) << "man/katro.1 not found";
+    std::ifstream in(std::string(KATRO_BINARY_DIR) + "/man/katro.1");
+    ASSERT_TRUE(in) << "the built man/katro.1 not found";
     std::vector<std::pair<std::string, std::string>> listed;
     bool inside = false;
     std::string line, pending;
@@ -52,6 +53,11 @@ TEST(keytable, ManualPageListsEveryKeyOfTheTableInOrder) {
         block += ".TP\n.B " + roff(c.keys) + "\n" + roff(c.what) + "\n";
     }
     EXPECT_EQ(listed, want) << "the manual's key section should read:\n" << block;
+    // The page the source holds has the section empty: nothing to keep in step.
+    std::ifstream source(std::string(KATRO_SOURCE_DIR) + "/man/katro.1");
+    std::stringstream text;
+    text << source.rdbuf();
+    EXPECT_EQ(text.str().find(".TP\n.B Backspace"), std::string::npos);
 }
 
 TEST(keytable, HelpNotesFitTheHelpPageAndTheManualNamesThem) {
