@@ -112,6 +112,29 @@ check(open(os.path.join(d, "out.asc"), "rb").read().split(b"\r\n")[0].rstrip() =
 r = run("--banner", "TEST.TDF", "A" * 20, "wide.ans")
 check(r.returncode == 0 and "cut at 80 columns" in r.stderr and r.stderr.count("\n") == 1,
       "a wide banner is cut and says so: %d %r" % (r.returncode, r.stderr))
+# With --width, an .ans or .png banner is as wide as its text up to that
+# width, its SAUCE record says so and ansilove draws it whole; heart code
+# and ASCII stay 80 columns.
+need = int(r.stderr.split("needs ")[1].split(")")[0])
+check(need > 90, "the banner is wider than 90 columns: %d" % need)
+r = run("--banner", "TEST.TDF", "A" * 20, "wide2.ans", "--width", "1000")
+check(r.returncode == 0 and r.stderr == "", "a wide banner within --width: %d %r" % (r.returncode, r.stderr))
+out = open(os.path.join(d, "wide2.ans"), "rb").read()
+check(struct.unpack("<H", out[-128 + 96:-128 + 98])[0] == need, "the record holds the banner's width")
+r = run("--banner", "TEST.TDF", "A" * 20, "wide2.png", "--width", "1000")
+check(r.returncode == 0, "a wide banner as a picture: %r" % r.stderr)
+check(png_pixels(os.path.join(d, "wide2.png"))[0] == need * 8, "the picture is as wide as the banner")
+if ANSILOVE:
+    subprocess.run([ANSILOVE, "-q", "-S", "-o", "wide2-a.png", "wide2.ans"], cwd=d, check=True, capture_output=True)
+    check(png_pixels(os.path.join(d, "wide2-a.png")) == png_pixels(os.path.join(d, "wide2.png")),
+          "ansilove draws the wide .ans as katro's picture")
+r = run("--banner", "TEST.TDF", "A" * 20, "wide3.ans", "--width", "90")
+check(r.returncode == 0 and "cut at 90 columns" in r.stderr, "cut at --width: %r" % r.stderr)
+r = run("--banner", "TEST.TDF", "A" * 20, "wide4.asc", "--width", "1000")
+check(r.returncode == 0 and "cut at 80 columns" in r.stderr, "ASCII stays 80 columns: %r" % r.stderr)
+r = run("--banner", "TEST.TDF", "A", "w.ans", "--width", "79")
+check(r.returncode == 1 and "--width takes a number from 80 to 1000" in r.stderr and
+      not os.path.exists(os.path.join(d, "w.ans")), "a width below 80 is refused: %r" % r.stderr)
 
 # A damaged font: the file ends inside glyph 'B' (after the 16 bytes of
 # 'A'): 'A' is written, the damage said, exit 0.

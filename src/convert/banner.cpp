@@ -73,7 +73,7 @@ int banner_list(const std::string& spec) {
     return 0;
 }
 
-int banner_file(const std::string& spec, const std::string& text, const std::string& out) {
+int banner_file(const std::string& spec, const std::string& text, const std::string& out, int width) {
     std::string file;
     int number = 1;
     split_spec(spec, file, number);
@@ -90,8 +90,11 @@ int banner_file(const std::string& spec, const std::string& text, const std::str
     tdffmt::banner b = tdffmt::render_text(ft, text, BANNER_ATTR, outline_style);
     if (b.rows == 0) return fail(file, "font " + std::to_string(number) + " has no glyph for the text");
 
-    // The cells as the 80-column grid the writers take.
-    const int cols = ansifmt::COLS;
+    // The cells as the grid the writers take: 80 columns, or as wide as the
+    // banner up to `width` for ANSI and pictures.
+    std::string ext = file_extension(out);
+    bool wide = ext == ".ans" || ext == ".png";
+    const int cols = wide ? std::clamp(std::min(b.cols, width), ansifmt::COLS, ansifmt::COLS_MAX) : ansifmt::COLS;
     std::vector<unsigned char> cells(static_cast<size_t>(cols) * static_cast<size_t>(b.rows) * 2);
     for (size_t k = 0; k < cells.size(); k += 2) {
         cells[k] = ' ';
@@ -102,12 +105,11 @@ int banner_file(const std::string& spec, const std::string& text, const std::str
             for (int k = 0; k < 2; ++k)
                 cells[static_cast<size_t>((r * cols + c) * 2 + k)] = b.cells[static_cast<size_t>((r * b.cols + c) * 2 + k)];
 
-    std::string ext = file_extension(out);
     std::string bytes, error;
     if (ext == ".ans") {
-        bytes = ansifmt::ansi_file(cells, b.rows, nullptr);
+        bytes = ansifmt::ansi_file(cells, b.rows, nullptr, cols);
     } else if (ext == ".png") {
-        if (!png_picture(cells, b.rows, false, bytes, error)) return fail(out, error);
+        if (!png_picture(cells, b.rows, false, bytes, error, cols)) return fail(out, error);
     } else if (ext == ".asc" || ext == ".txt") {
         bytes = heartfmt::ascii_text(cells, b.rows);
     } else {

@@ -94,7 +94,7 @@ heart_grid read_heart_grid(std::span<const unsigned char> bytes, const heartfmt:
     return out.done();
 }
 
-int convert_files(const std::string& in, const std::string& out) {
+int convert_files(const std::string& in, const std::string& out, const convert_options& opt) {
     std::string text_in;
     std::string error;
     if (!read_whole_file(in, text_in, error)) return fail(in, error);
@@ -113,15 +113,19 @@ int convert_files(const std::string& in, const std::string& out) {
     const heartfmt::code_table table = current_code_table();
 
     std::vector<unsigned char> cells;
-    int rows = 0;
+    int rows = 0, cols = ansifmt::COLS;
     long rows_in_text = 0;
     std::optional<ansifmt::sauce> record;
     if (ansi_in) {
-        ansifmt::picture pic = ansifmt::read_ansi(bytes, ansifmt::ROWS_HELD_MAX);
+        ansifmt::picture pic = ansifmt::read_ansi(bytes, ansifmt::ROWS_HELD_MAX, opt.width);
         cells = std::move(pic.cells);
         rows = pic.rows;
+        cols = pic.cols;
         rows_in_text = pic.rows_in_text;
         record = pic.record;
+        if (pic.width > pic.cols)
+            std::fprintf(stderr, "katro: %s: %d columns wide; its first %d are converted\n", printable(in).c_str(),
+                         pic.width, pic.cols);
     } else {
         heart_grid g = read_heart_grid(bytes, table, ansifmt::ROWS_HELD_MAX);
         cells = std::move(g.cells);
@@ -132,16 +136,23 @@ int convert_files(const std::string& in, const std::string& out) {
     // Every row is converted, or nothing is written.
     if (rows_in_text > rows)
         return fail(in, "reaches row " + std::to_string(rows_in_text) + "; katro --convert converts at most " +
-                            std::to_string(ansifmt::ROWS_HELD_MAX) + " rows");
+                            std::to_string(std::min(ansifmt::ROWS_HELD_MAX, ansifmt::rows_held_max(cols))) +
+                            " rows" + (cols > ansifmt::COLS ? " of " + std::to_string(cols) + " columns" : ""));
     if (ext == ".png" && rows > ansifmt::ROWS_MAX)
         return fail(out, "a picture holds at most " + std::to_string(ansifmt::ROWS_MAX) + " rows; this piece has " +
                              std::to_string(rows));
 
     std::string text;
+    long past_80 = 0;
+    if (ext != ".ans" && ext != ".png" && cols != ansifmt::COLS) {
+        // Heart code and ASCII hold 80 columns.
+        cells = ansifmt::first_columns(cells, cols, ansifmt::COLS, past_80);
+        cols = ansifmt::COLS;
+    }
     if (ext == ".ans") {
-        text = ansifmt::ansi_file(cells, rows, record ? &*record : nullptr);
+        text = ansifmt::ansi_file(cells, rows, record ? &*record : nullptr, cols, opt.ends);
     } else if (ext == ".png") {
-        if (!png_picture(cells, rows, record && ansifmt::ice_colors(*record), text, error))
+        if (!png_picture(cells, rows, record && ansifmt::ice_colors(*record), text, error, cols))
             return fail(out, error);
     } else if (ext == ".asc" || ext == ".txt") {
         text = heartfmt::ascii_text(cells, rows);
@@ -150,8 +161,14 @@ int convert_files(const std::string& in, const std::string& out) {
     }
     if (!replace_file_atomically(out, text)) return fail(out, std::strerror(errno));
     if (heart_out) {
-        std::string lost = heartfmt::loss_text(heartfmt::losses_of(cells, rows, table));
+        heartfmt::heart_losses losses = heartfmt::losses_of(cells, rows, table);
+        losses.past_80 = past_80;
+        std::string lost = heartfmt::loss_text(losses);
         if (!lost.empty()) std::fprintf(stderr, "katro: %s: %s\n", printable(out).c_str(), lost.c_str());
+    } else if (past_80) {
+        heartfmt::heart_losses losses;
+        losses.past_80 = past_80;
+        std::fprintf(stderr, "katro: %s: %s\n", printable(out).c_str(), heartfmt::loss_text(losses).c_str());
     }
     return 0;
 }

@@ -78,10 +78,11 @@ bool is_blank(const unsigned char* cell) { return (cell[0] == ' ' || cell[0] == 
 }  // namespace
 
 bool png_picture(std::span<const unsigned char> cells, int rows, bool ice, std::string& png,
-                 std::string& error) {
-    int held = static_cast<int>(cells.size() / (ansifmt::COLS * 2));
+                 std::string& error, int cols) {
+    cols = std::clamp(cols, 1, ansifmt::COLS_MAX);
+    int held = static_cast<int>(cells.size() / (static_cast<size_t>(cols) * 2));
     rows = std::clamp(rows, 0, held);
-    auto grid = cells.first(static_cast<size_t>(rows) * ansifmt::COLS * 2);
+    auto grid = cells.first(static_cast<size_t>(rows) * static_cast<size_t>(cols) * 2);
     size_t blanks = 0;
     for (size_t i = 0; i < grid.size(); i += 2) blanks += is_blank(&grid[i]);
 
@@ -98,7 +99,7 @@ bool png_picture(std::span<const unsigned char> cells, int rows, bool ice, std::
     }
     options.font = ANSILOVE_FONT_CP437;
     options.bits = 8;
-    options.columns = ansifmt::COLS;
+    options.columns = static_cast<int16_t>(cols);
     options.icecolors = ice;
     // A picture with little black space goes to the library as the cells
     // themselves (its .BIN reader: nothing to parse); one with more as ANSI
@@ -116,7 +117,7 @@ bool png_picture(std::span<const unsigned char> cells, int rows, bool ice, std::
         ctx.buffer = bin.data();
         ctx.length = bin.size();
     } else {
-        text = ansifmt::ansi_render_text(grid, rows);
+        text = ansifmt::ansi_render_text(grid, rows, cols);
         ctx.buffer = reinterpret_cast<uint8_t*>(text.data());
         ctx.length = text.size();
     }
@@ -141,7 +142,7 @@ bool png_available() { return false; }
 
 void set_png_library(const std::string&) {}
 
-bool png_picture(std::span<const unsigned char>, int, bool, std::string&, std::string& error) {
+bool png_picture(std::span<const unsigned char>, int, bool, std::string&, std::string& error, int) {
     error = "this katro was built without libansilove's header (Debian package libansilove-dev): "
             "it cannot draw PNG pictures";
     return false;

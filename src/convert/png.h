@@ -7,9 +7,10 @@
 #include <string>
 
 // True with the PNG bytes in `png`; false with the reason in `error` (a
-// missing library names the package to install).
+// missing library names the package to install). The grid has `cols` cells
+// a row, and the picture is that many columns wide.
 bool png_picture(std::span<const unsigned char> cells, int rows, bool ice, std::string& png,
-                 std::string& error);
+                 std::string& error, int cols = 80);
 
 // Whether pictures can be drawn: the build has the library's header and the
 // library (libansilove.so.1, Debian libansilove1) loads. It is loaded only

@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "editor/colortab.h"
 #include "core/keyloop.h"
@@ -26,8 +27,8 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: katro [--cp437] [--meta8] [--palette=dos|terminal] [--no-mouse] [FILE]\n"
-    "       katro --convert IN OUT\n"
-    "       katro --banner FONT TEXT OUT | katro --banner FONT --list\n"
+    "       katro --convert IN OUT [--width N] [--row-ends=dos|terminal]\n"
+    "       katro --banner FONT TEXT OUT [--width N] | katro --banner FONT --list\n"
     "\n"
     "A drawing editor for colour text screens (ANSI art for WWIV boards).\n"
     "FILE, when given, is loaded onto the screen and becomes the current file.\n"
@@ -55,6 +56,14 @@ constexpr const char* USAGE =
     "  --banner   write TEXT in the TheDraw font FONT (a .tdf file; FILE:N for\n"
     "             its N-th font) to OUT, in the format OUT's extension names as\n"
     "             for --convert; with --list, list the fonts of the file\n"
+    "  --width N  --convert: read an ANSI IN at N columns (default: the width its\n"
+    "             SAUCE record gives, else 80); --banner: an .ans or .png OUT\n"
+    "             may be up to N columns wide (default 80). At most 1000.\n"
+    "  --row-ends=dos|terminal\n"
+    "             how an ANSI OUT ends its rows: dos (default) lets a full row\n"
+    "             end by the wrap, as DOS viewers and ansilove draw it;\n"
+    "             terminal ends every row with CR LF, as cat in a VT terminal\n"
+    "             of any width draws it\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
@@ -77,6 +86,37 @@ struct options {
     bool has_file = false;
 };
 
+// The arguments of --convert and --banner from `from` on: the names in
+// `names` (anything that is not one of the options), the options in `co`. False with the reason on standard error.
+bool tool_args(int argc, char** argv, int from, std::vector<std::string>& names, convert_options& co) {
+    for (int i = from; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string value;
+        if (a == "--width" && i + 1 < argc) {
+            value = argv[++i];
+        } else if (a.rfind("--width=", 0) == 0) {
+            value = a.substr(8);
+        } else if (a == "--row-ends=dos" || a == "--row-ends=terminal") {
+            co.ends = a == "--row-ends=dos" ? ansifmt::row_ends::dos : ansifmt::row_ends::terminal;
+            continue;
+        } else if (a.rfind("--row-ends=", 0) == 0) {
+            std::fputs("katro: --row-ends takes dos or terminal\n", stderr);
+            return false;
+        } else {
+            names.push_back(a);
+            continue;
+        }
+        char* end = nullptr;
+        long w = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != 0 || w < ansifmt::COLS || w > ansifmt::COLS_MAX) {
+            std::fprintf(stderr, "katro: --width takes a number from %d to %d\n", ansifmt::COLS, ansifmt::COLS_MAX);
+            return false;
+        }
+        co.width = static_cast<int>(w);
+    }
+    return true;
+}
+
 // Returns -1 to go on, or the exit status for --help, --version and errors.
 int parse(int argc, char** argv, options& o) {
     bool files_only = false;
@@ -97,18 +137,24 @@ int parse(int argc, char** argv, options& o) {
             } else if (a == "--cp437") {
                 o.term.cp437 = true;
             } else if (a == "--convert") {
-                if (argc - i != 3) {
+                std::vector<std::string> names;
+                convert_options co;
+                if (!tool_args(argc, argv, i + 1, names, co)) return 1;
+                if (names.size() != 2) {
                     std::fputs("katro: --convert needs IN and OUT\n", stderr);
                     return 1;
                 }
-                return convert_files(argv[i + 1], argv[i + 2]);
+                return convert_files(names[0], names[1], co);
             } else if (a == "--banner") {
                 if (argc - i == 3 && std::string(argv[i + 2]) == "--list") return banner_list(argv[i + 1]);
-                if (argc - i != 4) {
+                std::vector<std::string> names;
+                convert_options co;
+                if (!tool_args(argc, argv, i + 1, names, co)) return 1;
+                if (names.size() != 3) {
                     std::fputs("katro: --banner needs FONT TEXT OUT, or FONT --list\n", stderr);
                     return 1;
                 }
-                return banner_file(argv[i + 1], argv[i + 2], argv[i + 3]);
+                return banner_file(names[0], names[1], names[2], co.width > 0 ? co.width : ansifmt::COLS);
             } else if (a == "--meta8") {
                 o.term.meta8 = true;
             } else if (a.rfind("--palette=", 0) == 0) {

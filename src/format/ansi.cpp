@@ -12,19 +12,22 @@ namespace {
 constexpr unsigned char ESC = 27, SUB = 26;
 constexpr int SEQ_MAX = 64;          // bytes of a control sequence before it is given up
 constexpr long PARAM_MAX = 1000000;  // a number in a sequence saturates here
-constexpr int COLUMN_MAX = 1000;     // a cursor beyond column 80 writes nothing
+constexpr int COLUMN_MAX = 1000;     // a cursor is followed at most this far right of the width
+constexpr int WIDTH_MAX = 0xFFFF;    // the widest text read (a record's field holds no more)
 constexpr long ROW_FAR = 1000000000; // rows are followed this far down
 
 // Where a reading writes its cells: nowhere (the rows are only counted),
-// one flat run of rows, or rows of their own. Rows at or past `rows` are
-// not written.
+// one flat run of rows of `cols` cells, or rows of their own of COLS
+// cells. Rows at or past `rows` are not written, nor columns at or past
+// `cols`.
 struct dest {
     std::vector<unsigned char>* flat = nullptr;
     std::vector<row_cells>* split = nullptr;
     long rows = 0;
+    int cols = COLS;
     unsigned char* row(long r) const {
         if (r < 0 || r >= rows) return nullptr;
-        if (flat) return flat->data() + static_cast<std::size_t>(r) * COLS * 2;
+        if (flat) return flat->data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) * 2;
         if (split) return (*split)[static_cast<std::size_t>(r)].data();
         return nullptr;
     }
@@ -105,10 +108,12 @@ struct scan_result {
     std::size_t clear_end = 0;  // where the last ESC[2J ends (0: none)
 };
 
-// Reads the text once, writing to `to` only from `write_from` on: what a
-// clear before there wipes need not be written.
-scan_result scan(std::span<const unsigned char> text, int rows_max, const dest& to, std::size_t write_from) {
+// Reads the text once at `width` columns, writing to `to` only from
+// `write_from` on: what a clear before there wipes need not be written.
+scan_result scan(std::span<const unsigned char> text, int width, int rows_max, const dest& to, std::size_t write_from) {
     scan_result res;
+    const int column_max = std::max(width, COLUMN_MAX);
+    const int kept = std::min(width, to.cols);
     pen p;
     // Rows are followed past the ones kept (up to ROW_FAR), so that the rows
     // the text reaches can be told.
@@ -116,8 +121,8 @@ scan_result scan(std::span<const unsigned char> text, int rows_max, const dest& 
     int col = 0, saved_col = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        // Column 80 written: the cursor is already on the next row.
-        if (col == COLS) {
+        // The last column written: the cursor is already on the next row.
+        if (col == width) {
             col = 0;
             row = std::min(row + 1, ROW_FAR);
         }
@@ -129,7 +134,7 @@ scan_result scan(std::span<const unsigned char> text, int rows_max, const dest& 
             row = std::min(row + 1, ROW_FAR);
             break;
         case '\r': break;
-        case '\t': col = std::min(col + 8, COLUMN_MAX); break;
+        case '\t': col = std::min(col + 8, column_max); break;
         case ESC: {
             if (i >= text.size() || text[i] != '[') break;
             sequence seq;
@@ -144,11 +149,11 @@ scan_result scan(std::span<const unsigned char> text, int rows_max, const dest& 
             case 'H':
             case 'f':
                 row = std::min(seq.param(0, 1) - 1, ROW_FAR);
-                col = static_cast<int>(std::min<long>(seq.param(1, 1) - 1, COLUMN_MAX));
+                col = static_cast<int>(std::min<long>(seq.param(1, 1) - 1, column_max));
                 break;
             case 'A': row = std::max(row - seq.param(0, 1), 0L); break;
             case 'B': row = std::min(row + seq.param(0, 1), ROW_FAR); break;
-            case 'C': col = static_cast<int>(std::min<long>(col + seq.param(0, 1), COLS)); break;
+            case 'C': col = static_cast<int>(std::min<long>(col + seq.param(0, 1), width)); break;
             case 'D': col = static_cast<int>(std::max<long>(col - seq.param(0, 1), 0)); break;
             case 's':
                 saved_row = row;
@@ -167,9 +172,9 @@ scan_result scan(std::span<const unsigned char> text, int rows_max, const dest& 
                 }
                 break;
             case 'K':
-                if (seq.param(0, 0) == 0 && row < rows_max && col < COLS && i > write_from)
+                if (seq.param(0, 0) == 0 && row < rows_max && col < kept && i > write_from)
                     if (unsigned char* cells = to.row(row))
-                        for (int k = col; k < COLS; ++k) {
+                        for (int k = col; k < kept; ++k) {
                             cells[2 * k] = BLANK_CHAR;
                             cells[2 * k + 1] = p.attr();
                         }
@@ -185,47 +190,64 @@ scan_result scan(std::span<const unsigned char> text, int rows_max, const dest& 
         default:
             if (row < rows_max) {
                 res.last = std::max(res.last, static_cast<int>(row));
-                unsigned char* cells = col < COLS && i > write_from ? to.row(row) : nullptr;
+                unsigned char* cells = col < kept && i > write_from ? to.row(row) : nullptr;
                 if (cells) {
                     cells[2 * col] = c;
                     cells[2 * col + 1] = p.attr();
                 }
             }
             res.reached = std::max(res.reached, row + 1);
-            col = std::min(col + 1, COLUMN_MAX);
+            col = std::min(col + 1, column_max);
             break;
         }
     }
     return res;
 }
 
-// Counts the rows, then writes them into `to` (sized by `size`).
+// Counts the rows, then writes them into `to` (sized by `size`; the cells
+// a row of `to` are set here, except for rows of their own).
 template <class Size>
-picture read_into(std::span<const unsigned char> bytes, int rows_max, dest to, Size size) {
-    rows_max = std::clamp(rows_max, 0, ROWS_HELD_MAX);
+picture read_into(std::span<const unsigned char> bytes, int rows_max, int width, dest to, Size size) {
     picture pic;
     std::size_t end = bytes.size();
     pic.record = read_sauce(bytes, end);
+    pic.width = text_width(pic.record, width);
+    pic.cols = held_cols(pic.width);
+    if (!to.split) to.cols = pic.cols;
+    rows_max = std::clamp(rows_max, 0, std::min(ROWS_HELD_MAX, rows_held_max(pic.cols)));
     auto text = bytes.first(end);
     // The first reading only counts, so that the cells are held once, at
     // their final size.
-    scan_result counted = scan(text, rows_max, dest{}, 0);
+    scan_result counted = scan(text, pic.width, rows_max, dest{}, 0);
     pic.rows = counted.last + 1;
     pic.rows_in_text = counted.reached;
     to.rows = pic.rows;
-    size(pic.rows);
-    if (pic.rows > 0) scan(text, rows_max, to, counted.clear_end);
+    size(pic.rows, pic.cols);
+    if (pic.rows > 0) scan(text, pic.width, rows_max, to, counted.clear_end);
     return pic;
 }
 
 }  // namespace
 
-picture read_ansi(std::span<const unsigned char> bytes, int rows_max) {
+namespace {
+
+// Character data as ASCII, ANSI or ANSImation: TInfo1 is the width.
+bool gives_width(const sauce& s) { return s.datatype == 1 && s.filetype <= 2; }
+
+}  // namespace
+
+int text_width(const std::optional<sauce>& record, int asked) {
+    if (asked > 0) return std::min(asked, WIDTH_MAX);
+    if (record && gives_width(*record) && record->tinfo1 > 0) return record->tinfo1;
+    return COLS;
+}
+
+picture read_ansi(std::span<const unsigned char> bytes, int rows_max, int width) {
     std::vector<unsigned char> cells;
     dest to;
     to.flat = &cells;
-    picture pic = read_into(bytes, rows_max, to, [&](int rows) {
-        cells.resize(static_cast<std::size_t>(rows) * COLS * 2);
+    picture pic = read_into(bytes, rows_max, width, to, [&](int rows, int cols) {
+        cells.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) * 2);
         for (std::size_t i = 0; i < cells.size(); i += 2) {
             cells[i] = BLANK_CHAR;
             cells[i + 1] = BLANK_ATTR;
@@ -235,11 +257,11 @@ picture read_ansi(std::span<const unsigned char> bytes, int rows_max) {
     return pic;
 }
 
-picture read_ansi_rows(std::span<const unsigned char> bytes, std::vector<row_cells>& rows, int rows_max) {
+picture read_ansi_rows(std::span<const unsigned char> bytes, std::vector<row_cells>& rows, int rows_max, int width) {
     rows.clear();
     dest to;
     to.split = &rows;
-    return read_into(bytes, rows_max, to, [&](int n) {
+    return read_into(bytes, rows_max, width, to, [&](int n, int) {
         row_cells blank;
         for (int k = 0; k < COLS; ++k) {
             blank[2 * k] = BLANK_CHAR;
@@ -297,14 +319,17 @@ unsigned char drawable(unsigned char c) {
     return (c == '\n' || c == '\r' || c == '\t' || c == SUB || c == ESC) ? ' ' : c;
 }
 
-std::string body_text(std::span<const unsigned char> cells, int rows, bool step_over_blanks) {
-    int held = static_cast<int>(cells.size() / (COLS * 2));
-    int n = std::clamp(rows, 0, held);
+int rows_held(std::span<const unsigned char> cells, int cols) {
+    return cols > 0 ? static_cast<int>(cells.size() / (static_cast<std::size_t>(cols) * 2)) : 0;
+}
+
+std::string body_text(std::span<const unsigned char> cells, int rows, int cols, row_ends ends, bool step_over_blanks) {
+    int n = std::clamp(rows, 0, rows_held(cells, cols));
     std::string out;
     sgr_state cur;
     for (int r = 0; r < n; ++r) {
-        const unsigned char* row = cells.data() + static_cast<std::size_t>(r) * COLS * 2;
-        int used = COLS;
+        const unsigned char* row = cells.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) * 2;
+        int used = cols;
         while (used > 0 && is_blank(row + 2 * (used - 1))) --used;
         // The last row keeps a cell, so that a viewer counts it.
         if (r == n - 1 && used == 0) used = 1;
@@ -330,7 +355,7 @@ std::string body_text(std::span<const unsigned char> cells, int rows, bool step_
             }
             out += static_cast<char>(drawable(row[2 * k]));
         }
-        if (used < COLS) out += "\r\n";
+        if (used < cols || ends == row_ends::terminal) out += "\r\n";
     }
     out += "\x1b[0m";
     return out;
@@ -338,12 +363,19 @@ std::string body_text(std::span<const unsigned char> cells, int rows, bool step_
 
 }  // namespace
 
-std::string ansi_body(std::span<const unsigned char> cells, int rows) { return body_text(cells, rows, false); }
+std::string ansi_body(std::span<const unsigned char> cells, int rows, int cols, row_ends ends) {
+    return body_text(cells, rows, cols, ends, false);
+}
 
-std::string ansi_render_text(std::span<const unsigned char> cells, int rows) { return body_text(cells, rows, true); }
+std::string ansi_render_text(std::span<const unsigned char> cells, int rows, int cols) {
+    return body_text(cells, rows, cols, row_ends::dos, true);
+}
 
-std::string ansi_file(std::span<const unsigned char> cells, int rows, const sauce* record) {
-    std::string out = ansi_body(cells, rows);
+std::string ansi_file(std::span<const unsigned char> cells, int rows, const sauce* record, int cols, row_ends ends) {
+    std::string out = ansi_body(cells, rows, cols, ends);
+    // A wide grid read without a record would be read at 80 columns.
+    sauce made;
+    if (!record && cols != COLS) record = &made;
     // Text whose 128th byte from the end starts "SAUCE" would be taken for a
     // record: one more reset moves it away.
     if (!record && out.size() >= SAUCE_SIZE && out.compare(out.size() - SAUCE_SIZE, 5, "SAUCE") == 0)
@@ -351,10 +383,28 @@ std::string ansi_file(std::span<const unsigned char> cells, int rows, const sauc
     if (record) {
         sauce s = *record;
         s.filesize = static_cast<uint32_t>(out.size());
-        s.tinfo1 = COLS;
-        int held = static_cast<int>(cells.size() / (COLS * 2));
-        s.tinfo2 = static_cast<uint16_t>(std::clamp(rows, 0, std::min(held, 0xFFFF)));
+        // A record that does not say ANSI would leave a wide text read at 80.
+        if (cols != COLS && !gives_width(s)) {
+            s.datatype = 1;
+            s.filetype = 1;
+        }
+        s.tinfo1 = static_cast<uint16_t>(std::clamp(cols, 0, 0xFFFF));
+        s.tinfo2 = static_cast<uint16_t>(std::clamp(rows, 0, std::min(rows_held(cells, cols), 0xFFFF)));
         out += sauce_bytes(s);
+    }
+    return out;
+}
+
+std::vector<unsigned char> first_columns(std::span<const unsigned char> cells, int cols, int keep, long& cut) {
+    cut = 0;
+    keep = std::clamp(keep, 0, std::max(cols, 0));
+    int rows = rows_held(cells, cols);
+    std::vector<unsigned char> out;
+    out.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(keep) * 2);
+    for (int r = 0; r < rows; ++r) {
+        const unsigned char* row = cells.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) * 2;
+        out.insert(out.end(), row, row + static_cast<std::size_t>(keep) * 2);
+        for (int k = keep; k < cols; ++k) cut += (row[2 * k] != ' ' && row[2 * k] != 0) || (row[2 * k + 1] & 0x70) != 0;
     }
     return out;
 }

@@ -105,6 +105,7 @@ std::vector<std::string> loss_items(const heart_losses& l) {
     if (l.backgrounds) items.push_back(count_of(l.backgrounds, "trimmed background", "trimmed backgrounds"));
     if (l.rows_below) items.push_back(count_of(l.rows_below, "row below", "rows below"));
     if (l.tinted) items.push_back(count_of(l.tinted, "cell in colour", "cells in colour"));
+    if (l.past_80) items.push_back(count_of(l.past_80, "cell past column 80", "cells past column 80"));
     return items;
 }
 

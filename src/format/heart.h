@@ -49,8 +49,10 @@ struct heart_losses {
     long rows_below = 0;  // rows of the grid past the saved ones that hold something
     long tinted = 0;      // ASCII only: cells that hold something in a colour other
                           // than grey or white on black (the file has no colours)
+    long past_80 = 0;     // cells of a wider grid past column 80 that hold something
+                          // (the caller counts them: the grid given is 80 columns)
     bool none() const {
-        return !col80 && !controls && !ctrl_z && !colours && !backgrounds && !rows_below && !tinted;
+        return !col80 && !controls && !ctrl_z && !colours && !backgrounds && !rows_below && !tinted && !past_80;
     }
 };
 heart_losses losses_of(std::span<const unsigned char> cells, int rows, const code_table& t);
