@@ -1,5 +1,8 @@
 #include "editor/settings.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "editor/paths.h"
 #include "format/tdf.h"
 #include "ini/ini.h"
@@ -10,6 +13,31 @@ int outline_style = 0;
 std::string palette_setting;
 int use_mouse = 1;
 
+int outline_style_named(const std::string& text) {
+    // The value up to a comment, without blanks.
+    std::string t;
+    for (char c : text) {
+        if (c == ';') break;
+        if (c != ' ' && c != '\t') t += c;
+    }
+    if (t.size() == 1 && std::isalpha(static_cast<unsigned char>(t[0]))) {
+        int n = std::toupper(static_cast<unsigned char>(t[0])) - 'A';
+        return n < tdffmt::OUTLINE_STYLES ? n : -1;
+    }
+    if (t.empty() || t.size() > 2 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    int n = std::stoi(t);
+    // katro's earlier styles 1 to 3: double lines, single across and double
+    // down, solid blocks.
+    constexpr int EARLIER[4] = {0, 15, 12, 17};
+    if (n >= 1 && n <= 3) return EARLIER[n];
+    return n < tdffmt::OUTLINE_STYLES ? n : -1;
+}
+
+char outline_style_letter(int style) {
+    return static_cast<char>('A' + (style >= 0 && style < tdffmt::OUTLINE_STYLES ? style : 0));
+}
+
 void read_ini_junk() {
     ini_ptr ini = open_ini(settings_file(), 0);
     show_intro = ini_read_boolean(ini.get(), "KATRO", "Show Intro") ? 1 : 0;
@@ -18,8 +46,9 @@ void read_ini_junk() {
     if (default_dir.size() > DEFAULT_DIR_MAX) default_dir.resize(DEFAULT_DIR_MAX);
     palette_setting = ini_read_string(ini.get(), "KATRO", "Palette").value_or("");
     if (palette_setting.size() > 16) palette_setting.clear();
-    int32_t style = ini_read_number(ini.get(), "KATRO", "Outline Style");
-    outline_style = style >= 0 && style < tdffmt::OUTLINE_STYLES ? static_cast<int>(style) : 0;
+    std::string style;
+    ini_read_string(ini.get(), "KATRO", "Outline Style", style);
+    outline_style = std::max(0, outline_style_named(style));
     // Absent or empty: the mouse is used.
     std::string mouse = ini_read_string(ini.get(), "KATRO", "Mouse").value_or("");
     use_mouse = mouse.empty() || ini_read_boolean(ini.get(), "KATRO", "Mouse");

@@ -14,6 +14,7 @@
 #include "font/font.h"
 
 #include "editor/paths.h"
+#include "editor/settings.h"
 #include "base/dosfs.h"
 #include "base/printable.h"
 #include "platform/wkit.h"
@@ -227,6 +228,22 @@ int pick_tdf_font(const std::string& name) {
     return wpickstr(10, 10, 20, -1, 0, 3, 9, 31, names, 0);
 }
 
+// For an outline font: the style it is typed in, picked from a list with a
+// row of each style's lines (its letter, its number, then the edges, a
+// box, the tees and a hole's corners). Esc keeps the style.
+void pick_outline_style() {
+    static constexpr char PREVIEW[] = "EAAAF C D KBBBL  EAF KBL  MN  GH IJ";
+    std::vector<std::string> rows;
+    for (int n = 0; n < tdffmt::OUTLINE_STYLES; ++n) {
+        std::string row = std::string(1, outline_style_letter(n)) + (n < 10 ? "  " : " ") + std::to_string(n) + "  ";
+        for (const char* p = PREVIEW; *p; ++p)
+            row += static_cast<char>(tdffmt::outline_char(static_cast<unsigned char>(*p), n));
+        rows.push_back(row);
+    }
+    int chosen = wpickstr(3, 20, 24, -1, 0, 3, 9, 31, rows, outline_style);
+    if (chosen >= 0) outline_style = chosen;
+}
+
 }  // namespace
 
 void choose_font() {
@@ -256,6 +273,7 @@ void choose_font() {
             gotoxy(currow, currcol);
             return;
         }
+        if (thistdf.type == tdffmt::kind::outline) pick_outline_style();
     } else {
         read_font(name);
     }

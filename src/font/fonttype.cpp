@@ -122,6 +122,14 @@ void stamp_tdf(int k, int x, int y) {
     // Block and outline fonts in the current colour.
     unsigned char attr = static_cast<unsigned char>((curfore & 15) | ((curback & 15) << 4));
     std::vector<unsigned char> cells = tdffmt::glyph_cells(thistdf, *g, attr, outline_style);
+    // Cells an outline glyph does not draw keep what is below them.
+    std::vector<unsigned char> below(cells.size());
+    if (!gettext(x, y, x + w, y + h, below)) return;
+    for (std::size_t i = 0; i + 1 < cells.size(); i += 2)
+        if (!tdffmt::cell_drawn(thistdf, g->cells[i])) {
+            cells[i] = below[i];
+            cells[i + 1] = below[i + 1];
+        }
     if (!puttext(x, y, x + w, y + h, cells)) return;
     const int next = std::min(SCR_W, x + w + 1 + thistdf.spacing);
     gotoxy(next, y);

@@ -90,11 +90,24 @@ const char* kind_name(kind k);
 // upper-case one when the font has no lower-case glyph. Null when none.
 const glyph* glyph_for(const font& f, int key);
 
-constexpr int OUTLINE_STYLES = 4;
+// The outline styles of TheDraw's outline fonts: 0 to 18, named by the
+// letters A to S in pickers.
+constexpr int OUTLINE_STYLES = 19;
+// What an outline font's placeholder draws in outline `style` (another
+// number is taken as 0): A to N the style's line characters (A top edge, B
+// bottom, C left, D right, E F the outer top corners, K L the outer bottom
+// ones, G H I J a hole's corners, M N the tees), O to R and '@' a space in
+// the current colour, and any other byte itself; '&' and a plain space are
+// not drawn at all (see cell_drawn) and come back as spaces.
+unsigned char outline_char(unsigned char placeholder, int style);
+// Whether a glyph cell holding `raw` (as read) is drawn: in an outline font
+// '&' and the plain space are not (what lies below shows through); in the
+// other fonts every cell is.
+bool cell_drawn(const font& f, unsigned char raw);
 // The cells a glyph stamps: colour fonts in their own colours; block fonts
-// in `attr`, hard blanks as spaces; outline fonts in `attr` with the
-// placeholders A..R turned into the line characters of outline `style`
-// (0 to OUTLINE_STYLES - 1; another number is taken as 0) and '@' as a space.
+// in `attr`, hard blanks as spaces; outline fonts in `attr`, each
+// placeholder through outline_char. The cells not drawn are there too, as
+// spaces: the caller leaves them out (cell_drawn of the glyph's own cells).
 std::vector<unsigned char> glyph_cells(const font& f, const glyph& g, unsigned char attr, int style);
 
 // A line of text typed in the font: glyphs side by side with the font's

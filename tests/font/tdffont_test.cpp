@@ -100,7 +100,7 @@ TEST_F(tdf_typing, AnOutlineFontTurnsItsPlaceholdersIntoTheStylesLines) {
     tdffmt::font f;
     f.type = tdffmt::kind::outline;
     f.glyphs['O' - 33] = tdf_glyph({"EAF", "C@D", "IAJ"}, 0);
-    for (int style : {0, 1}) {
+    for (int style : {0, 15}) {
         SCOPED_TRACE(style);
         restart();
         outline_style = style;
@@ -111,6 +111,34 @@ TEST_F(tdf_typing, AnOutlineFontTurnsItsPlaceholdersIntoTheStylesLines) {
         EXPECT_EQ(row_text(3, 1, 3), style == 0 ? "\xb3 \xb3" : "\xba \xba");
         EXPECT_EQ(row_text(4, 1, 3), style == 0 ? "\xc0\xc4\xd9" : "\xc8\xcd\xbc");
     }
+}
+
+TEST_F(tdf_typing, AnOutlineGlyphLeavesWhatIsBelowItsBlanksAndMarkers) {
+    tdffmt::font f;
+    f.type = tdffmt::kind::outline;
+    // A plain space and '&' are not drawn; 'O' and '@' are blanks in the colour.
+    f.glyphs['O' - 33] = tdf_glyph({"A &", "O@C"}, 0);
+    restart();
+    keys.type("xyz\rXYZ");
+    keys.press({key::home, key::up});  // back to (1,2)
+    run_top();
+    outline_style = 0;
+    start_with({f}, 0, 1, 2);
+    keys.type("O");
+    run_top();
+    EXPECT_EQ(row_text(2, 1, 3), "\xc4yz");
+    EXPECT_EQ(row_text(3, 1, 3), "  \xb3");
+}
+
+TEST(outline_setting, NamesANumberOrALetterAndReadsTheEarlierStyles) {
+    const std::pair<const char*, int> cases[] = {
+        {"0", 0},   {"4", 4},   {"18", 18}, {" 9 ; comment", 9}, {"A", 0}, {"b", 1}, {"S", 18},
+        {"P", 15},  {"1", 15},  {"2", 12},  {"3", 17},  // katro's earlier double, mixed, blocks
+        {"19", -1}, {"T", -1},  {"-1", -1}, {"", -1},   {"AB", -1}, {"100", -1}, {"1x", -1},
+    };
+    for (const auto& [text, style] : cases) EXPECT_EQ(outline_style_named(text), style) << text;
+    EXPECT_EQ(outline_style_letter(0), 'A');
+    EXPECT_EQ(outline_style_letter(18), 'S');
 }
 
 TEST_F(tdf_typing, AGlyphIsStampedOnlyWhereItFitsAndTheCursorStopsAtTheEdge) {
@@ -242,6 +270,41 @@ TEST_F(tdf_typing, TheChooserListsTheDrawFontsAndAFilesFontNames) {
     run_top();
     EXPECT_FALSE(tdf_chosen);
     EXPECT_EQ(kfn_bytes(thisfont), kfn_bytes(sample_font()));
+}
+
+TEST_F(tdf_typing, ChoosingAnOutlineFontPicksItsStyleFromARowOfEach) {
+    tdffmt::font f;
+    f.type = tdffmt::kind::outline;
+    f.name = "LINES";
+    f.glyphs['O' - 33] = tdf_glyph({"EAF", "IBJ"}, 0);
+    write_tdf("o.tdf", {f});
+    ::setenv("XDG_CONFIG_HOME", (std::filesystem::current_path() / "cfg").c_str(), 1);
+    outline_style = 2;
+    // The file ("..", o.tdf), then the styles: the list opens on the style
+    // in use; seven down is style 9 (J).
+    keys.press(key::alt_f);
+    keys.press(key::down);
+    keys.type("\r");
+    for (int i = 0; i < 7; ++i) keys.press(key::down);
+    keys.type("\r");
+    keys.type("O");
+    run_top();
+    ::unsetenv("XDG_CONFIG_HOME");
+    // Each style's row: its letter, its number and its lines.
+    EXPECT_TRUE(shown.saw(" A  0  \xda\xc4\xc4\xc4\xbf \xb3 \xb3 \xc0\xc4\xc4\xc4\xd9"));
+    EXPECT_TRUE(shown.saw(" P 15  \xc9\xcd\xcd\xcd\xbb \xba \xba \xc8\xcd\xcd\xcd\xbc"));
+    EXPECT_TRUE(shown.saw(" S 18  "));
+    EXPECT_EQ(outline_style, 9);
+    EXPECT_EQ(thistdf.name, "LINES");
+    EXPECT_EQ(row_text(2, 1, 3), "\xd5\xcd\xbb");
+    EXPECT_EQ(row_text(3, 1, 3), "\xc8\xc4\xbe");
+    // Esc on the styles keeps the style; a font of another type asks nothing.
+    keys.press(key::alt_f);
+    keys.press(key::down);
+    keys.type("\r\x1b");
+    run_top();
+    EXPECT_EQ(outline_style, 9);
+    EXPECT_TRUE(tdf_chosen);
 }
 
 TEST_F(tdf_typing, ADamagedFontKeepsItsWholeGlyphsAndNamesTheProblem) {

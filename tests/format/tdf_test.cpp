@@ -249,6 +249,47 @@ TEST(TdfCells, EachTypeStampsItsOwnWay) {
     }
 }
 
+TEST(TdfCells, OutlinePlaceholdersDrawTheLinesOfEachStyle) {
+    // Placeholders A to N in order, then O P Q R @ & and a byte of its own.
+    struct row {
+        int style;
+        const char* lines;  // A..N
+    };
+    const row table[] = {
+        {0, "\xc4\xc4\xb3\xb3\xda\xbf\xda\xbf\xc0\xd9\xc0\xd9\xb4\xc3"},
+        {1, "\xcd\xc4\xb3\xb3\xd5\xb8\xda\xbf\xd4\xbe\xc0\xd9\xb5\xc3"},
+        {6, "\xc4\xcd\xba\xb3\xd6\xbf\xd5\xbb\xc0\xbd\xc8\xbe\xb6\xc6"},
+        {9, "\xcd\xc4\xb3\xba\xd5\xbb\xd6\xbf\xc8\xbe\xc0\xbd\xb5\xc7"},
+        {15, "\xcd\xcd\xba\xba\xc9\xbb\xc9\xbb\xc8\xbc\xc8\xbc\xb9\xcc"},
+        {16, "\xdc\xdc\xdb\xdb\xdc\xdc\xdc\xdc\xdb\xdb\xdb\xdb\xdb\xdb"},
+        {18, "\xdf\xdc\xde\xdd\xde\xdd\xdc\xdc\xdf\xdf\xde\xdd\xdb\xdb"},
+        {19, "\xc4\xc4\xb3\xb3\xda\xbf\xda\xbf\xc0\xd9\xc0\xd9\xb4\xc3"},  // not a style: 0
+        {-1, "\xc4\xc4\xb3\xb3\xda\xbf\xda\xbf\xc0\xd9\xc0\xd9\xb4\xc3"},
+    };
+    font f;
+    f.type = kind::outline;
+    tdffmt::glyph g = make_glyph({"ABCDEFGHIJKLMNOPQR@&x"});
+    for (const row& t : table) {
+        SCOPED_TRACE(t.style);
+        std::vector<unsigned char> cells = tdffmt::glyph_cells(f, g, 0x4F, t.style);
+        std::string chars;
+        for (size_t k = 0; k < cells.size(); k += 2) chars += static_cast<char>(cells[k]);
+        EXPECT_EQ(chars, std::string(t.lines) + "      x");
+    }
+    // Every style draws each role with a character of its own kind: no
+    // placeholder stays a letter.
+    for (int style = 0; style < tdffmt::OUTLINE_STYLES; ++style)
+        for (unsigned char p = 'A'; p <= 'N'; ++p) EXPECT_GE(tdffmt::outline_char(p, style), 0xB3);
+    // '&' and a plain space are not drawn in an outline font; in the others
+    // every cell is.
+    EXPECT_FALSE(tdffmt::cell_drawn(f, '&'));
+    EXPECT_FALSE(tdffmt::cell_drawn(f, ' '));
+    EXPECT_TRUE(tdffmt::cell_drawn(f, '@'));
+    EXPECT_TRUE(tdffmt::cell_drawn(f, 'O'));
+    f.type = kind::block;
+    EXPECT_TRUE(tdffmt::cell_drawn(f, ' '));
+}
+
 TEST(TdfCells, LowerCaseFallsBackToUpperCase) {
     font f = sample(kind::block, "F", 1);
     EXPECT_EQ(tdffmt::glyph_for(f, 'a'), &glyph_of(f, 'A'));
