@@ -185,6 +185,7 @@ bool mark_points(point& a, point& b, int& x, int& y, bool& lower, F moved) {
             if (e.shift || e.button != mouse_event::left || !on_canvas(e.x, std::max(e.y, CANVAS_TOP))) continue;
             x = e.x;
             y = std::max(e.y, CANVAS_TOP);
+            if (e.half >= 0 && st.pixels) lower = e.half == 1;
             if (e.act == mouse_act::press) {
                 if (e.y < CANVAS_TOP) continue;
                 a = b = to_point(x, y, lower);
@@ -243,6 +244,7 @@ bool pixel_mode() { return st.pixels; }
 void set_pixel_mode(bool on) {
     st.pixels = on;
     if (!on) st.lower = false;
+    set_pixel_reports(on);
 }
 bool pixel_lower() { return st.lower; }
 int brush_size() { return st.size; }
@@ -441,6 +443,8 @@ bool pixel_mouse(const mouse_event& m) {
         break;
     case mouse_act::release: end_stroke(); return true;
     }
+    // A pixel report names the half; a cell report leaves it to the cursor.
+    if (m.half >= 0) st.lower = m.half == 1;
     const point at = to_point(m.x, m.y, st.lower);
     const bool alt = stroke.background || m.ctrl || m.alt;
     if (!stroke.has_last) {

@@ -319,6 +319,10 @@ void program_exit(int status) {
 
 const std::array<unsigned char, SCR_BYTES>& screen_cells() { return con.cells; }
 
+void set_pixel_reports(bool on) {
+    if (backend) backend->pixel_reports(on);
+}
+
 bool shows_bright_backgrounds() { return !backend || backend->bright_backgrounds(); }
 
 int cell_char(int x, int y) {

@@ -46,6 +46,10 @@ struct console_backend {
     // read_key returned last.
     virtual mouse_event mouse() { return {}; }
     virtual paste_text paste() { return {}; }
+    // Asks for mouse reports in pixels (so that a report tells the upper
+    // half of a cell from the lower) where the terminal has them, or for
+    // cell reports again. A back end without them keeps cell reports.
+    virtual void pixel_reports(bool on) { (void)on; }
 };
 
 void set_console_backend(console_backend* b);
@@ -82,6 +86,8 @@ int read_key();
 // What the last key::mouse and key::paste that read_key() returned carried.
 const mouse_event& last_mouse();
 const paste_text& last_paste();
+// Mouse reports in pixels on or off (console_backend::pixel_reports).
+void set_pixel_reports(bool on);
 int kbhit();
 void delay(int ms);
 // The back end's clock, in milliseconds (0 without a back end).

@@ -152,6 +152,8 @@ struct step {
     bool skip = false;     // overlong: the rest of the sequence follows
     bool paste = false;    // a bracketed paste begins
     mouse_event m;
+    int mode_reply = -1;   // DECRPM for mode 1016: its Ps
+    int cell_w = 0, cell_h = 0;  // a cell size report
 };
 
 step need_more() { return {}; }
@@ -267,6 +269,13 @@ step parse_csi(std::string_view b, bool at_end, int extra) {
     std::size_t used = i + 1;
     if (priv) {
         if (b[2] == '<' && (b[i] == 'M' || b[i] == 'm')) return sgr_mouse(b.substr(3, i - 3), b[i] == 'm', used);
+        // DECRPM: CSI ? mode ; Ps $ y
+        if (b[2] == '?' && b[i] == 'y' && i >= 4 && b[i - 1] == '$') {
+            params p = split(b.substr(3, i - 4));
+            step s = gives(used, -1, true);
+            if (p.v.size() == 2 && p.at(0) == 1016 && p.at(1) >= 0 && p.at(1) <= 4) s.mode_reply = static_cast<int>(p.at(1));
+            return s;
+        }
         return gives(used, -1, true);
     }
     // Intermediates other than rxvt's '$' make it a sequence no key sends.
@@ -291,6 +300,14 @@ step parse_csi(std::string_view b, bool at_end, int extra) {
         }
         k = tilde_key(static_cast<int>(p.at(0)), bits);
         break;
+    }
+    case 't': {  // the cell size: CSI 6 ; height ; width t
+        step s = gives(used, -1, true);
+        if (p.v.size() == 3 && p.at(0) == 6 && p.at(1) > 0 && p.at(2) > 0 && p.at(1) < 10000 && p.at(2) < 10000) {
+            s.cell_h = static_cast<int>(p.at(1));
+            s.cell_w = static_cast<int>(p.at(2));
+        }
+        return s;
     }
     case 'Z': k = K_BTAB; break;
     case 'a': case 'b': case 'c': case 'd':  // rxvt Shift-arrows
@@ -557,12 +574,43 @@ void key_decoder::decode(bool at_end) {
             pasting_ = true;
             after_cr_ = false;
         } else if (s.key >= 0) {
+            if (s.key == key::mouse && pixels_) {
+                const int px = std::max(s.m.x - 1, 0), py = std::max(s.m.y - 1, 0);
+                s.m.x = px / cell_w_ + 1;
+                s.m.y = py / cell_h_ + 1;
+                s.m.half = (py % cell_h_) * 2 >= cell_h_ ? 1 : 0;
+            }
             keys_.push_back(s.key);
             if (s.key == key::mouse) mice_.push_back(s.m);
+        } else if (s.mode_reply >= 0) {
+            mode_reply_ = s.mode_reply;
+        } else if (s.cell_w > 0) {
+            size_w_ = s.cell_w;
+            size_h_ = s.cell_h;
         }
         skipping_ = s.skip;
         pos += s.used;
     }
     held_.erase(0, pos);
     if (at_end && pasting_) end_paste();
+}
+
+int key_decoder::take_pixel_mode_reply() {
+    const int r = mode_reply_;
+    mode_reply_ = -1;
+    return r;
+}
+
+bool key_decoder::take_cell_size(int& width, int& height) {
+    if (size_w_ <= 0) return false;
+    width = size_w_;
+    height = size_h_;
+    size_w_ = size_h_ = 0;
+    return true;
+}
+
+void key_decoder::set_pixel_reports(bool on, int width, int height) {
+    pixels_ = on && width > 0 && height > 0;
+    cell_w_ = pixels_ ? width : 0;
+    cell_h_ = pixels_ ? height : 0;
 }

@@ -10,7 +10,13 @@
 // CSI 27;mod;cp ~. An unknown or malformed sequence is swallowed whole.
 //
 // Mouse reports in the SGR encoding (CSI < b ; x ; y M, and m for a release)
-// become key::mouse with the report kept for mouse(). A bracketed paste
+// become key::mouse with the report kept for mouse(). While pixel reports
+// are on (set_pixel_reports, with the cell size) their positions are pixels
+// and become the cell and its half.
+//
+// Two replies of the terminal are taken from the input, never as keys: the
+// state of mode 1016 (DECRPM, CSI ? 1016 ; Ps $ y) and the cell size in
+// pixels (CSI 6 ; height ; width t). A bracketed paste
 // (CSI 200 ~ text CSI 201 ~) becomes one key::paste with its text kept for
 // paste(): the text is never decoded as keys.
 //
@@ -63,6 +69,15 @@ public:
     // ended: the caller should wait (wait_ms()) for more, then call
     // time_passed(). A paste whose end never comes ends after that wait.
     bool holding() const { return !held_.empty() || pasting_; }
+    // The last reply about mode 1016 since the last call: its Ps (0 not
+    // recognised, 1 set, 2 reset, 3 and 4 permanently so); -1 for none.
+    int take_pixel_mode_reply();
+    // The cell size the terminal last reported since the last call; false
+    // for none.
+    bool take_cell_size(int& width, int& height);
+    // Mouse positions in pixels of cells `width` x `height` from now on (on),
+    // or in cells (off).
+    void set_pixel_reports(bool on, int width = 0, int height = 0);
     int wait_ms() const { return pasting_ ? paste_wait_ms : escape_wait_ms; }
     void clear();
 
@@ -85,6 +100,10 @@ private:
     std::deque<paste_text> pastes_;    // one for each key::paste in keys_
     mouse_event mouse_;
     paste_text paste_;
+    int mode_reply_ = -1;
+    int size_w_ = 0, size_h_ = 0;  // the cell size reported, 0 for none
+    bool pixels_ = false;
+    int cell_w_ = 0, cell_h_ = 0;  // of pixel reports
     // A paste being read: the text so far and its size, how much of the end
     // marker was matched, the UTF-8 character being put together, and a CR
     // just seen.

@@ -57,6 +57,9 @@ struct mouse_event {
     mouse_act act = mouse_act::press;
     int x = 0, y = 0;   // the cell, 1-based whole-screen coordinates (may lie off the screen)
     bool shift = false, alt = false, ctrl = false;
+    // With pixel reports, the half of the cell: 0 the upper, 1 the lower;
+    // -1 for a report in cells.
+    int half = -1;
 
     bool wheel() const { return button >= 4 && button <= 7; }
     bool on_screen() const { return x >= 1 && x <= 80 && y >= 1 && y <= 25; }

@@ -163,7 +163,7 @@ std::string modes_on_bytes(bool mouse) {
     return s;
 }
 
-std::string modes_off_bytes() { return "\x1b[?1006l\x1b[?1002l\x1b[?2004l\x1b[?1036;1039r"; }
+std::string modes_off_bytes() { return "\x1b[?1016l\x1b[?1006l\x1b[?1002l\x1b[?2004l\x1b[?1036;1039r"; }
 
 std::unique_ptr<term_backend> term_open(const term_options& o) {
     if (!isatty(0) || !isatty(1)) {
@@ -187,7 +187,67 @@ term_backend::term_backend(const term_options& o, render_caps caps)
 
 // Asks for the terminal's modes; never while the terminal is too small.
 void term_backend::modes_on() {
-    if (xterm_ && active && !small_) write_out(modes_on_bytes(mouse_));
+    if (!xterm_ || !active || small_) return;
+    write_out(modes_on_bytes(mouse_));
+    if (mouse_ && pixels_ == pixel_state::on) write_out("\x1b[?1016h");
+}
+
+void term_backend::pixel_reports(bool on) {
+    pixels_wanted_ = on;
+    if (!xterm_ || !mouse_ || !active) return;
+    if (on) {
+        if (pixels_ == pixel_state::off) {
+            write_out("\x1b[?1016$p");
+            pixels_ = pixel_state::asked;
+        }
+        return;
+    }
+    if (pixels_ == pixel_state::on && !small_) write_out("\x1b[?1016l");
+    pixels_ = pixel_state::off;
+    decoder_.set_pixel_reports(false);
+}
+
+// The cell size in pixels from the terminal's size; false when it gives none.
+bool term_backend::cell_pixels(int& w, int& h) {
+    struct winsize ws {};
+    if (ioctl(tty_out, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+    w = ws.ws_xpixel / ws.ws_col;
+    h = ws.ws_ypixel / ws.ws_row;
+    return w > 0 && h > 1;
+}
+
+void term_backend::pixels_on() {
+    int w = 0, h = 0;
+    if (!cell_pixels(w, h)) return;
+    if (!small_) write_out("\x1b[?1016h");
+    decoder_.set_pixel_reports(true, w, h);
+    pixels_ = pixel_state::on;
+}
+
+// The terminal's answers to the questions of pixel_reports.
+void term_backend::pixel_replies() {
+    const int mode = decoder_.take_pixel_mode_reply();
+    if (mode >= 0 && pixels_ == pixel_state::asked) {
+        int w = 0, h = 0;
+        if (mode == 0 || !pixels_wanted_) {
+            pixels_ = pixel_state::off;  // not a mode this terminal knows
+        } else if (cell_pixels(w, h)) {
+            pixels_on();
+        } else {
+            write_out("\x1b[16t");
+            pixels_ = pixel_state::sizing;
+        }
+    }
+    int w = 0, h = 0;
+    if (decoder_.take_cell_size(w, h) && pixels_ == pixel_state::sizing) {
+        if (!pixels_wanted_ || h < 2) {
+            pixels_ = pixel_state::off;
+            return;
+        }
+        if (!small_) write_out("\x1b[?1016h");
+        decoder_.set_pixel_reports(true, w, h);
+        pixels_ = pixel_state::on;
+    }
 }
 
 void term_backend::set_mouse(bool on) {
@@ -288,6 +348,8 @@ void term_backend::poll_signals() {
         if (active) write_out(renderer_.enter_bytes());
         full_ = true;
         check_size();
+        int w = 0, h = 0;  // the cell size may have changed with the font
+        if (pixels_ == pixel_state::on && cell_pixels(w, h)) decoder_.set_pixel_reports(true, w, h);
         // After a stop (the modes were given back) or the end of the
         // too-small wait: asked for again. Asking twice does no harm.
         if (!small_ && (was_small || continued)) modes_on();
@@ -351,8 +413,10 @@ bool term_backend::read_input(int timeout_ms) {
     if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         char buf[256];
         ssize_t n = read(tty_in, buf, sizeof buf);
-        if (n > 0) decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
-        else if (n == 0 || (errno != EINTR && errno != EAGAIN)) quit_on_signal(SIGHUP);  // the terminal is gone
+        if (n > 0) {
+            decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+            pixel_replies();
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) quit_on_signal(SIGHUP);  // the terminal is gone
     }
     return true;
 }

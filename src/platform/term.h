@@ -28,9 +28,12 @@ struct term_options {
 // tmux*, screen*, rxvt*, or one whose terminfo entry has kmous. Only such a
 // terminal is asked for Esc-prefixed Alt keys (modes 1036 and 1039, saved
 // first and restored at the end), bracketed paste (2004) and mouse reports
-// (button-event tracking 1002 with the SGR encoding 1006).
+// (button-event tracking 1002 with the SGR encoding 1006), and, while the
+// editor wants them, pixel mouse reports (SGR-Pixels, 1016) where the
+// terminal says it has them.
 bool xterm_like(const char* term);
-// The bytes that switch those modes on (with or without the mouse) and off.
+// The bytes that switch those modes on (with or without the mouse) and off
+// (pixel reports included).
 std::string modes_on_bytes(bool mouse);
 std::string modes_off_bytes();
 
@@ -49,6 +52,11 @@ public:
     [[noreturn]] void end_program(int status) override;
     mouse_event mouse() override { return decoder_.mouse(); }
     paste_text paste() override { return decoder_.paste(); }
+    // Pixel reports: asks the terminal whether it knows mode 1016 (DECRQM);
+    // only when it does, and the cell size in pixels is known (the terminal
+    // size's pixels, else the terminal's own report), is the mode switched
+    // on and the reports read as pixels.
+    void pixel_reports(bool on) override;
     bool bright_backgrounds() const override { return renderer_.caps().bright_bg; }
     // How colours are written (the terminal's 16 or the DOS RGB values).
     void set_palette(palette_mode p) {
@@ -81,6 +89,9 @@ private:
     void write_out(const std::string& s);
     void show_final_screen();
     void modes_on();
+    void pixel_replies();
+    void pixels_on();
+    bool cell_pixels(int& w, int& h);
 
     term_renderer renderer_;
     key_decoder decoder_;
@@ -89,6 +100,10 @@ private:
     bool small_ = false;  // the terminal is below 80 x 25
     bool xterm_ = false;  // xterm_like(TERM)
     bool mouse_ = true;   // mouse reports wanted
+    // Pixel reports: wanted by the editor; off, asked (DECRQM sent), waiting
+    // for the cell size, or on.
+    bool pixels_wanted_ = false;
+    enum class pixel_state { off, asked, sizing, on } pixels_ = pixel_state::off;
     int cols_ = SCR_W, rows_ = SCR_H;
 };
 

@@ -234,6 +234,26 @@ TEST_F(tools, PixelMouseStrokesArePixelsOneStepEach) {
     EXPECT_EQ(row_text(5, 1, 80), std::string(80, ' '));
 }
 
+// A pixel report names the half: it paints that half, and the cursor takes it.
+TEST_F(tools, PixelReportsPaintTheHalfTheyName) {
+    keys.press(key::alt_p);
+    colour(keys, '6');
+    mouse_event m{L, P, 30, 8};
+    m.half = 1;
+    keys.mouse(m);
+    m.act = D;
+    m.x = 31;
+    m.half = 0;
+    keys.mouse(m);
+    m.act = R;
+    keys.mouse(m);
+    run_top();
+    EXPECT_EQ(shown(30, 8), (halves{0, 12}));
+    EXPECT_EQ(shown(31, 8), (halves{12, 0}));
+    EXPECT_FALSE(pixel_lower());
+    EXPECT_EQ(row_text(1, 1, 8), "(31,13) ");
+}
+
 TEST_F(tools, APlainBrushDrawsAsAlwaysAndABigOneStampsSquares) {
     keys.press(key::alt_q).type("3").press(key::enter);
     keys.mouse(P, L, 40, 10).mouse(D, L, 41, 10).mouse(R, L, 41, 10);

@@ -231,6 +231,50 @@ TEST(mouse_decode, meta8_in_utf8_decodes_the_character_first) {
     EXPECT_EQ(whole("\xf8\xe1", {.utf8 = false, .meta8 = true}), (gots{k(key::alt_x), k(key::alt_a)}));
 }
 
+// The terminal's replies about pixel reports are taken, never keys, split
+// anywhere; with pixel reports on, a position in pixels becomes the cell and
+// its half (cells of 10 x 20 pixels here).
+TEST(mouse_decode, pixel_reports_and_the_replies_about_them) {
+    key_decoder d;
+    gots out;
+    const std::string replies = "\x1b[?1016;2$y" "a" "\x1b[6;20;10t" "\x1b[?1006;1$y" "\x1b[?1016;7$y";
+    for (char c : replies) {
+        d.feed(std::string(1, c));
+        collect(d, out);
+    }
+    EXPECT_EQ(out, (gots{k('a')}));
+    EXPECT_EQ(d.take_pixel_mode_reply(), 2);  // the other mode's and the bad Ps are not taken
+    EXPECT_EQ(d.take_pixel_mode_reply(), -1);
+    int w = 0, h = 0;
+    ASSERT_TRUE(d.take_cell_size(w, h));
+    EXPECT_EQ(w, 10);
+    EXPECT_EQ(h, 20);
+    EXPECT_FALSE(d.take_cell_size(w, h));
+    d.feed("\x1b[6;0;10t\x1b[5;20;10t");
+    EXPECT_FALSE(d.take_cell_size(w, h));
+
+    d.set_pixel_reports(true, 10, 20);
+    out.clear();
+    // Pixels (1,1) and (10,10): cell (1,1), its upper half; (11,35): cell
+    // (2,2), lower (row 15 of its 20); (795,500): cell (80,25), its last row.
+    d.feed("\x1b[<0;1;1M\x1b[<32;10;10M\x1b[<32;11;35M\x1b[<0;795;500m");
+    collect(d, out);
+    ASSERT_EQ(out.size(), 4u);
+    const int want[][3] = {{1, 1, 0}, {1, 1, 0}, {2, 2, 1}, {80, 25, 1}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(out[i].m.x, want[i][0]) << i;
+        EXPECT_EQ(out[i].m.y, want[i][1]) << i;
+        EXPECT_EQ(out[i].m.half, want[i][2]) << i;
+    }
+    d.set_pixel_reports(false);
+    out.clear();
+    d.feed("\x1b[<0;11;30M");
+    collect(d, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].m.x, 11);
+    EXPECT_EQ(out[0].m.half, -1);
+}
+
 TEST(mouse_decode, which_terminals_are_asked_for_the_modes) {
     for (const char* t : {"xterm", "xterm-256color", "tmux-256color", "screen", "screen.xterm-256color", "rxvt-unicode-256color"})
         EXPECT_TRUE(xterm_like(t)) << t;
@@ -238,6 +282,7 @@ TEST(mouse_decode, which_terminals_are_asked_for_the_modes) {
     EXPECT_FALSE(xterm_like(nullptr));
     // What is switched on is switched off again; X10 encoding is never asked for.
     std::string on = modes_on_bytes(true), off = modes_off_bytes();
+    EXPECT_NE(off.find("\x1b[?1016l"), std::string::npos);  // pixel reports, when they were asked for
     for (const char* m : {"1002", "1006", "2004"}) {
         EXPECT_NE(on.find(std::string("\x1b[?") + m + "h"), std::string::npos) << m;
         EXPECT_NE(off.find(std::string("\x1b[?") + m + "l"), std::string::npos) << m;
