@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "block/block.h"
 #include "codes/codes.h"
@@ -25,6 +26,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/keys.h"
+#include "platform/wmenu.h"
 #include "platform/wstack.h"
 #include "saver/saver.h"
 
@@ -192,9 +194,9 @@ const command table[] = {
      [](int k) { choose_set(k - key::alt_fn(1)); }, false, key::alt_fn(1), key::alt_fn(10)},
     {"set-11-15", "Alt-1-5", "choose character set 11 to 15",
      [](int k) { choose_set(10 + (k - key::alt_digit(1))); }, false, key::alt_digit(1), key::alt_digit(5)},
-    {"insert-mode", "Ins", "overwrite or insert typing", [](int) { toggle_insert(); }, false, key::ins, key::ins},
+    {"insert-mode", "Ins", "overwrite or insert typing", [](int) { toggle_insert(); }, false, key::ins, key::ins, "Insert mode ", 'I', menu_how::toggles},
     {"ice-colours", "Alt-K", "iCE colours: blink as bright backgrounds, on or off", [](int) { toggle_ice(); }, false,
-     key::alt_k, key::alt_k},
+     key::alt_k, key::alt_k, "iCE colours", 'C', menu_how::toggles},
     {"delete", "Del", "delete the character under the cursor", [](int) { delete_cell(currow, currcol); }, true,
      key::del, key::del},
     {"next-color", "Ctrl-Up", "next colour on black", [](int) { step_color(+1); }, false, key::ctrl_up,
@@ -205,56 +207,56 @@ const command table[] = {
      key::alt_left, key::alt_left},
     {"shift-right", "Alt-Right", "shift canvas columns right", [](int) { shift_right(currow, currcol); }, true,
      key::alt_right, key::alt_right},
-    {"insert-row", "Alt-I", "insert a row", [](int) { row_edit(true); }, true, key::alt_i, key::alt_i},
-    {"delete-row", "Alt-Y", "delete a row", [](int) { row_edit(false); }, true, key::alt_y, key::alt_y},
+    {"insert-row", "Alt-I", "insert a row", [](int) { row_edit(true); }, true, key::alt_i, key::alt_i, "Insert line", 'I', menu_how::closes_col1},
+    {"delete-row", "Alt-Y", "delete a row", [](int) { row_edit(false); }, true, key::alt_y, key::alt_y, "Delete line", 'D', menu_how::closes},
     {"height", "Alt-H", "set the drawing's height (24-10000 rows)", [](int) { height_command(); }, true,
-     key::alt_h, key::alt_h},
+     key::alt_h, key::alt_h, "set Height", 'H', menu_how::closes},
     // Undo and redo change the drawing, but they are not steps themselves.
     {"undo", "Alt-Backspace", "undo the last change to the drawing", [](int) { undo_command(undo); }, false,
-     key::alt_backspace, key::alt_backspace},
+     key::alt_backspace, key::alt_backspace, "Undo", 'U', menu_how::closes},
     {"redo", "Alt-R", "redo the last change undone", [](int) { undo_command(redo); }, false, key::alt_r,
-     key::alt_r},
-    {"pick-color", "Alt-A", "colour picker", [](int) { changecolor(); }, false, key::alt_a, key::alt_a},
+     key::alt_r, "Redo", 'R', menu_how::closes},
+    {"pick-color", "Alt-A", "colour picker", [](int) { changecolor(); }, false, key::alt_a, key::alt_a, "chAnge color", 'A', menu_how::closes},
     {"grab-color", "Alt-U", "take the colour under the cursor", [](int) { grabcolor(); }, false, key::alt_u,
-     key::alt_u},
+     key::alt_u, "Grab color", 'G', menu_how::closes},
     {"global-color", "Alt-G", "recolour every cell of the colour under the cursor", [](int) { global_color(); },
-     true, key::alt_g, key::alt_g},
+     true, key::alt_g, key::alt_g, "gLobal color", 'L', menu_how::closes},
     {"color-editor", "Alt-E", "colour editor", [](int) { color_editor(); }, false, key::alt_e, key::alt_e},
-    {"save", "Alt-S", "save", [](int) { savescrn(); }, false, key::alt_s, key::alt_s},
-    {"load", "Alt-L", "load", [](int) { load_command(); }, true, key::alt_l, key::alt_l},
+    {"save", "Alt-S", "save", [](int) { savescrn(); }, false, key::alt_s, key::alt_s, "Save", 'S', menu_how::closes},
+    {"load", "Alt-L", "load", [](int) { load_command(); }, true, key::alt_l, key::alt_l, "Load", 'L', menu_how::closes},
     {"load-menu", "Alt-W", "load a WWIV menu section", [](int) { loadwwivfile(); }, true, key::alt_w,
-     key::alt_w},
+     key::alt_w, "Load Menus File", 'M', menu_how::closes},
     {"block", "Alt-B", "block: mark, move, copy, box, fill, font, delete", [](int) { block_command(); }, true,
-     key::alt_b, key::alt_b},
-    {"clear", "Alt-C", "clear the drawing, every row of it", [](int) { clrscrn2(); }, true, key::alt_c, key::alt_c},
-    {"codes", "Alt-M", "substitution codes", [](int) { metachoose(); }, true, key::alt_m, key::alt_m},
-    {"font-mode", "Alt-O", "font typing on or off", [](int) { font_mode_key(); }, false, key::alt_o, key::alt_o},
-    {"new-font", "Alt-N", "new font", [](int) { new_font(); }, false, key::alt_n, key::alt_n},
-    {"choose-font", "Alt-F", "choose a font", [](int) { choose_font(); }, false, key::alt_f, key::alt_f},
-    {"help", "Alt-Z", "help", [](int) { help_command(); }, false, key::alt_z, key::alt_z},
-    {"saver", "Alt-=", "screen saver", [](int) { screen_saver(1); }, false, key::alt_eq, key::alt_eq},
+     key::alt_b, key::alt_b, "Block edit", 'B', menu_how::closes},
+    {"clear", "Alt-C", "clear the drawing, every row of it", [](int) { clrscrn2(); }, true, key::alt_c, key::alt_c, "Clear screen", 'C', menu_how::closes},
+    {"codes", "Alt-M", "substitution codes", [](int) { metachoose(); }, true, key::alt_m, key::alt_m, "Substitution codes", 'S', menu_how::closes},
+    {"font-mode", "Alt-O", "font typing on or off", [](int) { font_mode_key(); }, false, key::alt_o, key::alt_o, "Toggle On/Off", 'T', menu_how::toggles},
+    {"new-font", "Alt-N", "new font", [](int) { new_font(); }, false, key::alt_n, key::alt_n, "create New", 'N', menu_how::stays_open},
+    {"choose-font", "Alt-F", "choose a font", [](int) { choose_font(); }, false, key::alt_f, key::alt_f, "Choose font", 'C', menu_how::stays_open},
+    {"help", "Alt-Z", "help", [](int) { help_command(); }, false, key::alt_z, key::alt_z, "Help", 'N', menu_how::page},
+    {"saver", "Alt-=", "screen saver", [](int) { screen_saver(1); }, false, key::alt_eq, key::alt_eq, "sCreen saver", 'C', menu_how::stays_open},
     {"exit", "Alt-X", "exit", [](int) { exit_command(); }, false, key::alt_x, key::alt_x},
     {"pixel-mode", "Alt-P", "half-block pixels: two a cell, Up/Down half a row", [](int) { pixel_toggle_command(); },
-     false, key::alt_p, key::alt_p},
+     false, key::alt_p, key::alt_p, "Pixels (half-block)", 'P', menu_how::toggles},
     {"brush-draw", "Alt-D", "the brush at the cursor (pixels: the foreground)", [](int) { brush_at_cursor(false); },
-     true, key::alt_d, key::alt_d},
+     true, key::alt_d, key::alt_d, "Draw with the brush", 'D', menu_how::closes},
     {"brush-other", "Alt-J", "Alt-D the other way: background, lighter", [](int) { brush_at_cursor(true); }, true,
      key::alt_j, key::alt_j},
     {"brush", "Alt-Q", "brush size 1-9 and kind: draw, shade, colour, erase", [](int) { brush_command(); },
-     false, key::alt_q, key::alt_q},
+     false, key::alt_q, key::alt_q, "brUsh size, kind", 'U', menu_how::closes},
     {"tools", "Alt-T", "then a shape or the fill (the next six)", [](int) { tools_command(); }, true, key::alt_t,
      key::alt_t},
     {"line", "Alt-T L", "line: from the cursor, move to the other end, Space",
-     [](int) { shape_command(paint::shape::line); }, true},
+     [](int) { shape_command(paint::shape::line); }, true, 1, 0, "Line", 'L', menu_how::closes},
     {"rectangle", "Alt-T R", "rectangle from the cursor to the other corner",
-     [](int) { shape_command(paint::shape::rect); }, true},
+     [](int) { shape_command(paint::shape::rect); }, true, 1, 0, "Rectangle", 'R', menu_how::closes},
     {"filled-rectangle", "Alt-T B", "filled rectangle (box)", [](int) { shape_command(paint::shape::filled_rect); },
-     true},
+     true, 1, 0, "Box (filled)", 'B', menu_how::closes},
     {"ellipse", "Alt-T E", "ellipse in the box from the cursor to another corner",
-     [](int) { shape_command(paint::shape::ellipse); }, true},
+     [](int) { shape_command(paint::shape::ellipse); }, true, 1, 0, "Ellipse", 'E', menu_how::closes},
     {"filled-ellipse", "Alt-T O", "filled ellipse (oval)", [](int) { shape_command(paint::shape::filled_ellipse); },
-     true},
-    {"fill", "Alt-T F", "flood fill the region of the cell (pixels: colour)", [](int) { fill_command(); }, true},
+     true, 1, 0, "Oval (filled)", 'O', menu_how::closes},
+    {"fill", "Alt-T F", "flood fill the region of the cell (pixels: colour)", [](int) { fill_command(); }, true, 1, 0, "Flood fill", 'F', menu_how::closes},
     {"mouse", "Mouse", "clicks, drags and the wheel do what follows", mouse_command, true, key::mouse,
      key::mouse},
     {"mouse-click", "Left click", "cursor to the cell (row 1: nothing)", mouse_click, false},
@@ -263,8 +265,8 @@ const command table[] = {
     {"mouse-wheel", "Wheel", "scroll a tall drawing, else cursor three rows", mouse_wheel, false},
     {"paste", "Paste", "typed at the cursor as text, never as commands", paste_command, true, key::paste,
      key::paste},
-    {"quit", nullptr, "end at once, unsaved changes to the emergency copy", [](int) { leavekatro(); }, false},
-    {"about", nullptr, "the about page", [](int) { aboutscr(); }, false},
+    {"quit", nullptr, "end at once, unsaved changes to the emergency copy", [](int) { leavekatro(); }, false, 1, 0, "Quit", 'Q', menu_how::stays_open},
+    {"about", nullptr, "the about page", [](int) { aboutscr(); }, false, 1, 0, "About", 'Y', menu_how::page},
 };
 
 // What the key list shows after the table: the mouse where no command of
@@ -295,6 +297,55 @@ std::span<const help_line> key_lines() {
 std::span<const help_line> help_notes() { return notes; }
 
 std::span<const command> commands() { return table; }
+
+namespace {
+
+// The menu bar: each title, its column on the bar and its marked letter, and
+// the ids of the commands its pull-down lists, top to bottom. The items'
+// texts come from the table; their places and the pull-downs' sizes are
+// computed (menu_layout).
+struct bar_title {
+    const char* text;
+    int col;
+    char hot;
+    std::vector<const char*> ids;
+};
+
+std::vector<menu_title> menu_bar() {
+    const bar_title bar[] = {
+        {"File", 1, 'F', {"load", "load-menu", "save", "quit"}},
+        {"Editing", 15, 'E',
+         {"clear", "pick-color", "grab-color", "global-color", "block", "insert-row", "delete-row", "height", "undo",
+          "redo"}},
+        {"Toggles", 31, 'T', {"insert-mode", "ice-colours", "pixel-mode"}},
+        {"Misc", 47, 'M',
+         {"codes", "saver", "line", "rectangle", "filled-rectangle", "ellipse", "filled-ellipse", "fill", "brush",
+          "brush-draw"}},
+        {"fOnts", 59, 'O', {"font-mode", "choose-font", "new-font"}},
+        {"Help", 73, 'H', {"help", "about"}},
+    };
+    std::vector<menu_title> titles;
+    for (const bar_title& b : bar) {
+        menu_title t{b.text, b.col, b.hot, {}};
+        for (const char* id : b.ids) {
+            const command* c = find_command(id);
+            if (!c || !c->label) continue;
+            const bool closes = c->how == menu_how::closes || c->how == menu_how::closes_col1;
+            const int after = c->how == menu_how::toggles ? MI_STAYS : c->how == menu_how::page ? MI_CLOSES : MI_ENDS;
+            t.items.push_back({c->id, c->label, c->hot, after, closes, c->how == menu_how::closes_col1});
+        }
+        titles.push_back(std::move(t));
+    }
+    return titles;
+}
+
+// The bar is set before anything can open the menu or ask for its items.
+const bool bar_set = [] {
+    set_menu_titles(menu_bar());
+    return true;
+}();
+
+}  // namespace
 
 const command* find_command(std::string_view id) {
     for (const command& c : table)

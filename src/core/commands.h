@@ -11,6 +11,9 @@
 //          key within it; the typed byte for an ordinary key; 0 from the menu)
 //   draws  true when the command may change the drawing: it runs as one
 //          undo step (editor/undo.h)
+//   label, hot, how  the command as a menu item (for a command the menu
+//          bar lists): its text, its marked letter, what the menu does
+//          around it
 //   first, last  the key values bound (read_key() values, platform/keys.h);
 //          first > last for none. The key loop takes the first entry whose
 //          range holds the key, so a specific key comes before a range that
@@ -18,13 +21,21 @@
 //
 // Every command runs through run_command(): keys, menu items (through the
 // menu's one "run from the menu" adapter) and any later input. Adding a
-// command is one entry below plus its function.
+// command is one entry below plus its function; putting it in the menu is
+// its id in a title's list (menu_bar()).
 #pragma once
 
 #include <span>
 #include <string_view>
 
 #include "pictures/pictures.h"
+
+// What the menu does around a command its item runs: closes first (the
+// command works on the drawing alone), the same and the cursor then to
+// column 1, stays open around it (the command shows its own windows), runs
+// it as a switch with the pull-down kept open, or closes itself when it
+// ends (a page shown over it).
+enum class menu_how { closes, closes_col1, stays_open, toggles, page };
 
 struct command {
     const char* id;
@@ -34,6 +45,11 @@ struct command {
     bool draws;
     int first = 1;
     int last = 0;
+    // As a menu item (menu_bar() in commands.cpp lists which title holds
+    // it): its text and marked letter, and what the menu does around it.
+    const char* label = nullptr;
+    char hot = 0;
+    menu_how how = menu_how::closes;
 };
 
 std::span<const command> commands();

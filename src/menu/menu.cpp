@@ -2,7 +2,9 @@
 // clear-screen command and the menu's quit.
 #include "menu/menu.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -39,82 +41,10 @@ void close_menu() {
 constexpr int BAR_ATTR = 0x13, FRAME_ATTR = 0x17, PD_ATTR = 0x10;
 constexpr int TEXT_ATTR = 0x1e, HOT_ATTR = 0x1b, SEL_ATTR = 0x5e;
 
-// An item runs the command of the table with id `command`. When `closes`,
-// the menu is closed first (the command then works on the drawing alone,
-// cursor shown at its place) and the menu ends where the command left the
-// cursor, in column 1 of its row when `col1`.
-struct item {
-    int row, col;
-    const char* text;
-    char hot;
-    int tag;
-    int after;
-    const char* command;
-    bool closes;
-    bool col1 = false;
-};
-
-constexpr std::size_t MENU_TITLES = 6, MENU_ITEMS = 10;
-
-struct pull_down {
-    const char* title;
-    int title_col;
-    char title_hot;
-    int title_tag;
-    int srow, scol, erow, ecol;  // kit coordinates
-    int type, barwidth, textpos;
-    std::array<item, MENU_ITEMS> items;
-    int count;
-};
-
-const std::array<pull_down, MENU_TITLES>& menu_tree() {
-    static const std::array<pull_down, MENU_TITLES> tree = {{
-        {"File", 1, 'F', 1, 2, 1, 7, 19, MT_PD | MT_SAVE, 16, 1,
-         {{{0, 0, "Load", 'L', 2, MI_ENDS, "load", true},
-           {1, 0, "Load Menus File", 'M', 3, MI_ENDS, "load-menu", true},
-           {2, 0, "Save", 'S', 4, MI_ENDS, "save", true},
-           {3, 0, "Quit", 'Q', 6, MI_ENDS, "quit", false}}},
-         4},
-        {"Editing", 15, 'E', 20, 2, 14, 13, 30, MT_PD | MT_SAVE, 13, 1,
-         {{{0, 0, "Clear screen", 'C', 21, MI_ENDS, "clear", true},
-           {1, 0, "chAnge color", 'A', 22, MI_ENDS, "pick-color", true},
-           {2, 0, "Grab color", 'G', 23, MI_ENDS, "grab-color", true},
-           {3, 0, "gLobal color ", 'L', 24, MI_ENDS, "global-color", true},
-           {4, 0, "Block edit", 'B', 25, MI_ENDS, "block", true},
-           {5, 0, "Insert line", 'I', 26, MI_ENDS, "insert-row", true, true},
-           {6, 0, "Delete line", 'D', 27, MI_ENDS, "delete-row", true},
-           {7, 0, "set Height", 'H', 28, MI_ENDS, "height", true},
-           {8, 0, "Undo", 'U', 29, MI_ENDS, "undo", true},
-           {9, 0, "Redo", 'R', 39, MI_ENDS, "redo", true}}},
-         10},
-        {"Toggles", 31, 'T', 30, 2, 30, 6, 44, MT_PD | MT_SAVE, 21, 1,
-         {{{0, 0, "Insert mode ", 'I', 31, MI_STAYS, "insert-mode", false},
-           {1, 0, "iCE colours", 'C', 32, MI_STAYS, "ice-colours", false},
-           {2, 0, "Pixels (half-block)", 'P', 33, MI_STAYS, "pixel-mode", false}}},
-         3},
-        {"Misc", 47, 'M', 40, 2, 47, 13, 68, MT_PD | MT_SAVE, 21, 1,
-         {{{0, 0, "Substitution codes", 'S', 41, MI_ENDS, "codes", true},
-           {1, 0, "sCreen saver", 'C', 42, MI_ENDS, "saver", false},
-           {2, 0, "Line", 'L', 43, MI_ENDS, "line", true},
-           {3, 0, "Rectangle", 'R', 44, MI_ENDS, "rectangle", true},
-           {4, 0, "Box (filled)", 'B', 45, MI_ENDS, "filled-rectangle", true},
-           {5, 0, "Ellipse", 'E', 46, MI_ENDS, "ellipse", true},
-           {6, 0, "Oval (filled)", 'O', 47, MI_ENDS, "filled-ellipse", true},
-           {7, 0, "Flood fill", 'F', 48, MI_ENDS, "fill", true},
-           {8, 0, "brUsh size, kind", 'U', 49, MI_ENDS, "brush", true},
-           {9, 0, "Draw with the brush", 'D', 58, MI_ENDS, "brush-draw", true}}},
-         10},
-        {"fOnts", 59, 'O', 50, 2, 59, 6, 75, MT_PD | MT_SAVE, 20, 1,
-         {{{0, 0, "Toggle On/Off", 'T', 51, MI_STAYS, "font-mode", false},
-           {1, 0, "Choose font", 'C', 52, MI_ENDS, "choose-font", false},
-           {2, 0, "create New", 'N', 53, MI_ENDS, "new-font", false}}},
-         3},
-        {"Help", 73, 'H', 60, 2, 63, 5, 77, MT_PD, 17, 7,
-         {{{0, 0, "Help", 'N', 61, MI_CLOSES, "help", false},
-           {1, 0, "About", 'Y', 62, MI_CLOSES, "about", false}}},
-         2},
-    }};
-    return tree;
+// The bar, set once from above (at start-up: core/commands.cpp).
+std::vector<menu_title>& bar_storage() {
+    static std::vector<menu_title> b;
+    return b;
 }
 
 // The command runner of the running menu.
@@ -122,7 +52,7 @@ menu_runner runner = nullptr;
 
 // Runs the item from the menu: the one adapter between a menu item and its
 // command.
-void run_item(const item& it) {
+void run_item(const menu_entry& it) {
     if (it.closes) {
         close_menu();
         gotoxy(currow, currcol);
@@ -146,7 +76,7 @@ void run_item(const item& it) {
 // place in the tree, each handing its item to run_item.
 template <std::size_t N>
 void chosen() {
-    run_item(menu_tree()[N / MENU_ITEMS].items[N % MENU_ITEMS]);
+    run_item(bar_storage()[N / MENU_ITEMS].items[N % MENU_ITEMS]);
 }
 template <std::size_t... N>
 constexpr std::array<void (*)(), sizeof...(N)> item_actions(std::index_sequence<N...>) {
@@ -169,18 +99,27 @@ void pulldown(int changed_before, menu_runner runs) {
     changed_at_open = changed_before;
     runner = runs;
     menu_run run;
+    const std::vector<menu_title>& bar = bar_storage();
     wmenubeg(1, 1, 1, 78, BOX_NONE, 0, BAR_ATTR);
-    for (std::size_t t = 0; t < MENU_TITLES; ++t) {
-        const pull_down& p = menu_tree()[t];
-        wmenuitem(0, p.title_col, p.title, p.title_hot, p.title_tag, MI_OPENS, nullptr);
-        wmenubeg(p.srow, p.scol, p.erow, p.ecol, 0, FRAME_ATTR, PD_ATTR);
-        for (std::size_t i = 0; i < static_cast<std::size_t>(p.count); ++i) {
-            const item& it = p.items[i];
-            wmenuitem(it.row, it.col, it.text, it.hot, it.tag, it.after, actions[t * MENU_ITEMS + i]);
+    // Tags: a title's is 100 times its place (from 1), its items' follow it.
+    for (std::size_t t = 0; t < bar.size(); ++t) {
+        const menu_title& p = bar[t];
+        const int tag = static_cast<int>(t + 1) * 100;
+        const menu_box b = menu_layout(p);
+        wmenuitem(0, p.col, p.text, p.hot, tag, MI_OPENS, nullptr);
+        wmenubeg(b.srow, b.scol, b.erow, b.ecol, 0, FRAME_ATTR, PD_ATTR);
+        for (std::size_t i = 0; i < p.items.size(); ++i) {
+            const menu_entry& it = p.items[i];
+            wmenuitem(static_cast<int>(i), 0, it.text, it.hot, tag + 1 + static_cast<int>(i), it.after,
+                      actions[t * MENU_ITEMS + i]);
         }
-        wmenuend(p.items[0].tag, p.type, p.barwidth, p.textpos, TEXT_ATTR, HOT_ATTR, SEL_ATTR);
+        // A pull-down whose items all close the menu keeps nothing under it.
+        bool all_close = !p.items.empty();
+        for (const menu_entry& it : p.items) all_close = all_close && it.after == MI_CLOSES;
+        wmenuend(tag + 1, all_close ? MT_PD : MT_PD | MT_SAVE, b.barwidth, b.textpos, TEXT_ATTR, HOT_ATTR,
+                 SEL_ATTR);
     }
-    wmenuend(1, MT_HORZ, 0, 0, TEXT_ATTR, HOT_ATTR, SEL_ATTR);
+    wmenuend(100, MT_HORZ, 0, 0, TEXT_ATTR, HOT_ATTR, SEL_ATTR);
     wmenuget();
     // A safeguard: whatever the run left open goes now.
     close_menu();
@@ -245,7 +184,34 @@ void leavekatro() {
 
 std::vector<const char*> menu_commands() {
     std::vector<const char*> ids;
-    for (const pull_down& p : menu_tree())
-        for (int i = 0; i < p.count; ++i) ids.push_back(p.items[static_cast<size_t>(i)].command);
+    for (const menu_title& p : bar_storage())
+        for (const menu_entry& it : p.items) ids.push_back(it.command);
     return ids;
+}
+
+void set_menu_titles(std::vector<menu_title> titles) {
+    if (titles.size() > MENU_TITLES) titles.resize(MENU_TITLES);
+    for (menu_title& t : titles)
+        if (t.items.size() > MENU_ITEMS) t.items.resize(MENU_ITEMS);
+    bar_storage() = std::move(titles);
+}
+
+const std::vector<menu_title>& menu_titles() { return bar_storage(); }
+
+menu_box menu_layout(const menu_title& t) {
+    int longest = 0;
+    for (const menu_entry& it : t.items) longest = std::max(longest, static_cast<int>(std::strlen(it.text)));
+    menu_box b{};
+    b.textpos = 1;
+    b.barwidth = longest + 1;  // a blank before the text; the frame's inside one wider
+    b.srow = 2;
+    b.erow = b.srow + static_cast<int>(t.items.size()) + 1;
+    b.scol = t.col;
+    b.ecol = b.scol + b.barwidth + 2;
+    const int last = SCR_W - 1;
+    if (b.ecol > last) {
+        b.scol = std::max(0, b.scol - (b.ecol - last));
+        b.ecol = last;
+    }
+    return b;
 }

@@ -1,7 +1,45 @@
 // The pull-down menu bar (Esc), the clear-screen command and the menu's quit.
 #pragma once
 
+#include <cstddef>
 #include <vector>
+
+// The menu bar's titles and their items, as the command table above gives
+// them (core/commands.cpp): each item runs the command `command` and shows
+// `text` with its letter `hot`; `after` is the kit's MI_ENDS, MI_STAYS or
+// MI_CLOSES; `closes`: the menu is closed before the command runs (which then
+// works on the drawing alone, the cursor shown at its place) and the menu
+// ends where the command left the cursor, in column 1 of its row when
+// `col1`.
+struct menu_entry {
+    const char* command;
+    const char* text;
+    char hot;
+    int after;
+    bool closes;
+    bool col1;
+};
+struct menu_title {
+    const char* text;
+    int col;  // on the bar (the kit's column within it)
+    char hot;
+    std::vector<menu_entry> items;
+};
+constexpr std::size_t MENU_TITLES = 8, MENU_ITEMS = 16;  // the most of each
+// Sets the bar (titles past MENU_TITLES, items past MENU_ITEMS are left out).
+void set_menu_titles(std::vector<menu_title> titles);
+const std::vector<menu_title>& menu_titles();
+
+// Where a title's pull-down goes, computed from its items (kit coordinates,
+// 0-based row and column, inclusive): under the bar, one row per item, as
+// wide as its longest text and a blank on either side, from the title's
+// column, moved left as far as it must to end inside the screen; `barwidth`
+// is the selection bar's width, `textpos` where the text starts in it.
+struct menu_box {
+    int srow, scol, erow, ecol;
+    int barwidth, textpos;
+};
+menu_box menu_layout(const menu_title& t);
 
 // Runs the menu once. `changed_before` is the drawing-changed flag as it
 // stood before the key that opened the menu (the key loop counts every

@@ -2,13 +2,26 @@
 // screen as it stood before each key was read, in a directory of its own.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
+#include "menu/menu.h"
 #include "support/editor_fixture.h"
 #include "platform/wstack.h"
 #include "support/shown_screens.h"
 #include "support/temp_dir.h"
+
+// Pull-down t (0 File .. 5 Help) on the screen, as the menu computes it:
+// its frame, the column its items' texts start in, its selection bar's width.
+struct pd_box {
+    int left, top, right, bottom, text_col, bar_w;
+};
+inline pd_box pulldown_box(int t) {
+    const menu_box b = menu_layout(menu_titles()[static_cast<std::size_t>(t)]);
+    return {b.scol + 1, b.srow + 1, b.ecol + 1, b.erow + 1, b.scol + 2 + b.textpos,
+            std::min(b.barwidth, b.ecol - b.scol - 1)};
+}
 
 struct menu_test : editor_test {
     temp_dir dir;

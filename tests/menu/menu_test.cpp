@@ -1,5 +1,6 @@
 // The menu bar driven from the key loop: layout, keys, pull-downs, the
 // actions that close it, clear screen and quit.
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -69,32 +70,42 @@ TEST_F(menu, EscEscPutsTheDrawingCursorAndShapeBack) {
 
 struct pd_case {
     int hot;
-    int left, top, right, bottom;  // screen rectangle of the pull-down
     int sel_title;
-    const char* first;  // the first item's text and where it starts
-    int text_col;
-    int bar_w;
+    const char* first;  // the first item's text
 };
 
 TEST_F(menu, EachTitleHotKeyOpensItsPullDownInEitherCase) {
     const pd_case cases[] = {
-        {'F', 2, 3, 20, 8, 0, "Load", 4, 16},           {'e', 15, 3, 31, 14, 1, "Clear screen", 17, 13},
-        {'T', 31, 3, 45, 7, 2, "Insert mode", 33, 13},  {'m', 48, 3, 69, 14, 3, "Substitution codes", 50, 20},
-        {'O', 60, 3, 76, 7, 4, "Toggle On/Off", 62, 15}, {'h', 64, 3, 78, 6, 5, "Help", 72, 13},
+        {'F', 0, "Load"},        {'e', 1, "Clear screen"},       {'T', 2, "Insert mode"},
+        {'m', 3, "Substitution codes"}, {'O', 4, "Toggle On/Off"}, {'h', 5, "Help"},
     };
-    for (const pd_case& c : cases) {
-        SCOPED_TRACE(std::string(1, static_cast<char>(c.hot)));
+    // File's pull-down as it has always been.
+    const pd_box file = pulldown_box(0);
+    EXPECT_EQ(file.left, 2);
+    EXPECT_EQ(file.right, 20);
+    EXPECT_EQ(file.bottom, 8);
+    EXPECT_EQ(file.text_col, 4);
+    EXPECT_EQ(file.bar_w, 16);
+    for (const pd_case& pc : cases) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(pc.hot)));
+        const pd_box c = pulldown_box(pc.sel_title);
+        // Under the bar, one row per item, inside the screen, the texts whole.
+        const auto& items = menu_titles()[static_cast<std::size_t>(pc.sel_title)].items;
+        EXPECT_EQ(c.top, 3);
+        EXPECT_EQ(c.bottom, c.top + static_cast<int>(items.size()) + 1);
+        EXPECT_LE(c.right, 80);
+        for (const menu_entry& it : items) EXPECT_LE(c.text_col + static_cast<int>(std::strlen(it.text)), c.right);
         fresh();
-        batch({key::esc, c.hot});
+        batch({key::esc, pc.hot});
         auto s = screen_cells();
-        expect_bar(s, c.sel_title);
+        expect_bar(s, pc.sel_title);
         EXPECT_EQ(cell_of(s, c.left, c.top, 0), 0xDA);
         EXPECT_EQ(cell_of(s, c.right, c.top, 0), 0xBF);
         EXPECT_EQ(cell_of(s, c.left, c.bottom, 0), 0xC0);
         EXPECT_EQ(cell_of(s, c.right, c.bottom, 0), 0xD9);
         EXPECT_EQ(cell_of(s, c.right, c.top + 1, 0), 0xB3);
         for (int x = c.left; x <= c.right; ++x) EXPECT_EQ(cell_of(s, x, c.top, 1), FRAME);
-        std::string first = c.first;
+        std::string first = pc.first;
         EXPECT_EQ(text_of(s, c.text_col, 4, static_cast<int>(first.size())), first);
         // The selection bar: from the item's column, its fixed width.
         for (int x = c.left + 1; x < c.left + 1 + c.bar_w; ++x) EXPECT_EQ(cell_of(s, x, 4, 1), SEL) << x;
@@ -121,8 +132,9 @@ TEST_F(menu, ItemTextsAndMarkedLetters) {
     fresh();
     batch({key::esc, 'h'});
     s = screen_cells();
-    EXPECT_EQ(text_of(s, 65, 5, 13), "       About ");
-    for (int x = 65; x <= 77; ++x) EXPECT_EQ(cell_of(s, x, 5, 1), TEXT) << x;
+    const pd_box help = pulldown_box(5);
+    EXPECT_EQ(text_of(s, help.text_col - 1, 5, 7), " About ");
+    for (int x = help.left + 1; x < help.left + 1 + help.bar_w; ++x) EXPECT_EQ(cell_of(s, x, 5, 1), TEXT) << x;
 
     // Every Editing item whole inside the bar's width, its letter marked.
     fresh();
@@ -132,9 +144,9 @@ TEST_F(menu, ItemTextsAndMarkedLetters) {
                              "Insert line",  "Delete line",  "set Height", "Undo",         "Redo"};
     for (int i = 0; i < 10; ++i) {
         std::string want = std::string(" ") + editing[i] + " ";
-        EXPECT_EQ(text_of(s, 16, 4 + i, static_cast<int>(want.size())), want) << editing[i];
+        EXPECT_EQ(text_of(s, pulldown_box(1).left + 1, 4 + i, static_cast<int>(want.size())), want) << editing[i];
     }
-    EXPECT_EQ(cell_of(s, 21, 11, 1), HOT);  // the H of Height
+    EXPECT_EQ(cell_of(s, pulldown_box(1).text_col + 4, 11, 1), HOT);  // the H of Height
 
     // The Misc pull-down: its two items, then the drawing tools.
     fresh();
@@ -161,23 +173,23 @@ struct move_case {
     const char* what;
     std::vector<int> keys;
     int sel_title;
-    int open_left;  // left column of the open pull-down, 0 for none
+    int open;  // the title whose pull-down is open, -1 for none
 };
 
 TEST_F(menu, LeftRightHomeEndAlongTheBarAndBetweenPullDowns) {
     const std::vector<move_case> cases = {
-        {"right on the bar", {key::esc, key::right}, 1, 0},
-        {"left wraps to Help", {key::esc, key::left}, 5, 0},
-        {"end", {key::esc, key::end}, 5, 0},
-        {"home", {key::esc, key::end, key::home}, 0, 0},
-        {"up does nothing", {key::esc, key::up}, 0, 0},
-        {"down opens", {key::esc, key::right, key::down}, 1, 15},
-        {"enter opens", {key::esc, key::left, key::enter}, 5, 64},
-        {"right inside File opens Editing", {key::esc, 'f', key::right}, 1, 15},
-        {"left inside File opens Help", {key::esc, 'f', key::left}, 5, 64},
-        {"right inside Help wraps to File", {key::esc, 'h', key::right}, 0, 2},
-        {"once a pull-down was open, the bar opens as it moves", {key::esc, 'f', key::esc, key::right}, 1, 15},
-        {"esc in a pull-down goes back to the bar", {key::esc, 'o', key::esc}, 4, 0},
+        {"right on the bar", {key::esc, key::right}, 1, -1},
+        {"left wraps to Help", {key::esc, key::left}, 5, -1},
+        {"end", {key::esc, key::end}, 5, -1},
+        {"home", {key::esc, key::end, key::home}, 0, -1},
+        {"up does nothing", {key::esc, key::up}, 0, -1},
+        {"down opens", {key::esc, key::right, key::down}, 1, 1},
+        {"enter opens", {key::esc, key::left, key::enter}, 5, 5},
+        {"right inside File opens Editing", {key::esc, 'f', key::right}, 1, 1},
+        {"left inside File opens Help", {key::esc, 'f', key::left}, 5, 5},
+        {"right inside Help wraps to File", {key::esc, 'h', key::right}, 0, 0},
+        {"once a pull-down was open, the bar opens as it moves", {key::esc, 'f', key::esc, key::right}, 1, 1},
+        {"esc in a pull-down goes back to the bar", {key::esc, 'o', key::esc}, 4, -1},
     };
     for (const move_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,11 +199,12 @@ TEST_F(menu, LeftRightHomeEndAlongTheBarAndBetweenPullDowns) {
         go_on();
         auto s = screen_cells();
         expect_bar(s, c.sel_title);
-        const int lefts[] = {2, 15, 31, 48, 60, 64};
-        for (int l : lefts) {
-            if (l == c.open_left) {
+        const pd_box open = pulldown_box(c.open < 0 ? 0 : c.open);
+        for (int t = 0; t < 6; ++t) {
+            const int l = pulldown_box(t).left;
+            if (t == c.open) {
                 EXPECT_EQ(cell_of(s, l, 3, 0), 0xDA) << l;
-            } else if (c.open_left == 0 || l < c.open_left || l > c.open_left + 16) {
+            } else if (c.open < 0 || l < open.left || l > open.right) {
                 EXPECT_EQ(cell_of(s, l, 3, 0), cell_of(before, l, 3, 0)) << l;
             }
         }
@@ -202,31 +215,32 @@ struct remember_case {
     const char* what;
     std::vector<int> keys;
     int selected_row;  // screen row of the selected item
-    int col;           // a column inside its bar
+    int title;         // the pull-down (a column inside its bar is looked at)
 };
 
 TEST_F(menu, PullDownsRememberTheirItemWithinOneRunOnly) {
     const std::vector<remember_case> cases = {
-        {"File reopens on Save", {key::esc, 'f', key::down, key::down, key::esc, key::down}, 6, 3},
-        {"up wraps to Quit", {key::esc, 'f', key::up}, 7, 3},
-        {"end and home", {key::esc, 'e', key::end, key::home, key::end}, 13, 16},
-        {"down wraps to Load", {key::esc, 'f', key::end, key::down}, 4, 3},
-        {"Help always starts on Help", {key::esc, 'h', key::down, key::esc, key::down}, 4, 65},
+        {"File reopens on Save", {key::esc, 'f', key::down, key::down, key::esc, key::down}, 6, 0},
+        {"up wraps to Quit", {key::esc, 'f', key::up}, 7, 0},
+        {"end and home", {key::esc, 'e', key::end, key::home, key::end}, 13, 1},
+        {"down wraps to Load", {key::esc, 'f', key::end, key::down}, 4, 0},
+        {"Help always starts on Help", {key::esc, 'h', key::down, key::esc, key::down}, 4, 5},
         {"a new run starts on Load",
-         {key::esc, 'f', key::down, key::esc, key::esc, key::esc, 'f'}, 4, 3},
+         {key::esc, 'f', key::down, key::esc, key::esc, key::esc, 'f'}, 4, 0},
         {"left and right keep the remembered item",
-         {key::esc, 'e', key::down, key::down, key::right, key::left}, 6, 16},
+         {key::esc, 'e', key::down, key::down, key::right, key::left}, 6, 1},
     };
     for (const remember_case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
         for (int k : c.keys) keys.press(k);
         go_on();
+        const int col = pulldown_box(c.title).left + 1;
         for (int y = 4; y <= 13; ++y) {
             if (y == c.selected_row)
-                EXPECT_EQ(cell_attr(c.col, y), SEL) << y;
+                EXPECT_EQ(cell_attr(col, y), SEL) << y;
             else
-                EXPECT_NE(cell_attr(c.col, y), SEL) << y;
+                EXPECT_NE(cell_attr(col, y), SEL) << y;
         }
     }
 }
@@ -260,11 +274,12 @@ TEST_F(menu, InsertModeToggleKeepsTheTogglesPullDownOpen) {
     auto once = frames.cells(b + 3);
     EXPECT_EQ(text_of(once, 20, 1, 6), "Insert");
     EXPECT_EQ(cell_of(once, 20, 1, 1), LIGHTGREEN);
-    EXPECT_EQ(cell_of(once, 31, 3, 0), 0xDA);
-    EXPECT_EQ(cell_of(once, 32, 4, 1), SEL);
+    const int toggles = pulldown_box(2).left;
+    EXPECT_EQ(cell_of(once, toggles, 3, 0), 0xDA);
+    EXPECT_EQ(cell_of(once, toggles + 1, 4, 1), SEL);
     auto twice = frames.cells(b + 4);
     EXPECT_EQ(text_of(twice, 20, 1, 6), "      ");
-    EXPECT_EQ(cell_of(twice, 31, 3, 0), 0xDA);
+    EXPECT_EQ(cell_of(twice, toggles, 3, 0), 0xDA);
     EXPECT_EQ(insmode, 1);
     EXPECT_EQ(cursor_shape(), 1);
 
