@@ -137,11 +137,7 @@ loop_run run_loop(const render_caps& caps, const std::vector<int>& keys,
     const bool dump = std::getenv("KATRO_BENCH_DUMP") != nullptr;
     sc.keys.on_present = [&] {
         std::string out = tr.render(screen_cells(), cursor_x(), cursor_y(), cursor_shape(), first);
-        if (dump) {
-            std::string shown;
-            for (char ch : out) shown += ch == '\x1b' ? std::string("\\e") : std::string(1, ch);
-            std::fprintf(stderr, "%3zu %s\n", out.size(), first ? "(first)" : shown.c_str());
-        }
+        if (dump) std::fprintf(stderr, "%3zu %s\n", out.size(), first ? "(first)" : visible(out).c_str());
         r.bytes.push_back(out.size());
         first = false;
     };
@@ -165,6 +161,88 @@ std::vector<int> typing_keys(int n) {
     for (int i = 0; i < 39; ++i) k.push_back(key::right);
     for (int i = 0; i < n; ++i) k.push_back('a' + i % 26);
     return k;
+}
+
+// ---- (a2) cursor keys right after typing, beside their bound
+
+struct frame {
+    cells c;
+    int x, y;
+};
+
+// The frames the key loop presents for `keys`, the cursor with each.
+std::vector<frame> frames_of(const std::vector<int>& keys) {
+    std::vector<frame> fs;
+    scripted_console sc;
+    reset_all_state();
+    color[0] = 7;
+    curfore = 7;
+    sc.keys.on_present = [&] { fs.push_back({screen_cells(), cursor_x(), cursor_y()}); };
+    for (int k : keys) sc.keys.press(k);
+    try {
+        top();
+    } catch (const script_end&) {
+    } catch (const program_ended&) {
+    }
+    set_console_backend(nullptr);
+    return fs;
+}
+
+// The fewest bytes for a frame in which only the cursor moved (by one
+// cell) and the position on the status line changed, the status line's
+// colour already set: the move (BS left, LF down, RI up, CUF right or the
+// blank under the cursor written again), then
+// DECSC, the reach of the first changed status cell (CSI H, CSI H and one
+// cell written again, or CSI ;c H), the changed cells, DECRC. Drawing the
+// status line plainly costs the move back instead of DECSC and DECRC, at
+// least 4 bytes more (CSI r;c H from row 1 to the canvas).
+std::size_t cursor_key_bound(const frame& from, const frame& to) {
+    int dx = to.x - from.x, dy = to.y - from.y;
+    std::size_t move = dx == -1 && dy == 0 ? 1 : dx == 1 && dy == 0 ? 3 : dy == 1 && dx == 0 ? 1 : dy == -1 && dx == 0 ? 2 : 8;
+    if (dx == 0 && dy == 0) move = 0;
+    if (dx == 1 && dy == 0) {
+        // Over a blank on black the blank itself is written again.
+        int i = ((from.y - 1) * SCR_W + from.x - 1) * 2;
+        if ((from.c[i] == ' ' || from.c[i] == 0) && (from.c[i + 1] & 0x70) == 0) move = 1;
+    }
+    int first = 0, last = 0;
+    for (int x = 1; x <= SCR_W; ++x) {
+        int i = (x - 1) * 2;
+        if (from.c[i] != to.c[i] || from.c[i + 1] != to.c[i + 1]) {
+            if (!first) first = x;
+            last = x;
+        }
+    }
+    if (!first) return move;
+    std::size_t reach = first == 1 ? 3 : first == 2 ? 4 : first < 10 ? 5 : 6;
+    return move + 2 + reach + static_cast<std::size_t>(last - first + 1) + 2;
+}
+
+// Bytes per cursor key after typing in a palette, and the bound: 20 keys
+// typed at (40,13), then six each of Left, Down, Right and Up. The first
+// cursor key's bound also sets the status colour once (CSI 91 m).
+std::pair<double, double> cursor_keys_after_typing(palette_mode pal) {
+    std::vector<int> keys = typing_keys(20);
+    const int moves[] = {key::left, key::down, key::right, key::up};
+    for (int m : moves)
+        for (int i = 0; i < 6; ++i) keys.push_back(m);
+    std::vector<frame> fs = frames_of(keys);
+    const std::size_t n = 24;
+    if (fs.size() < n + 2) return {-1, -1};
+    term_renderer tr(caps_for_term("xterm-256color", true));
+    tr.set_palette(pal);
+    std::size_t ours = 0, bound = 5;
+    for (std::size_t i = 0; i < fs.size(); ++i) {
+        std::string out = tr.render(fs[i].c, fs[i].x, fs[i].y, 1, i == 0);
+        if (i + n >= fs.size()) {
+            ours += out.size();
+            bound += cursor_key_bound(fs[i - 1], fs[i]);
+            if (std::getenv("KATRO_BENCH_DUMP"))
+                std::fprintf(stderr, "cursor key: %zu (bound %zu) %s\n", out.size(), cursor_key_bound(fs[i - 1], fs[i]),
+                             visible(out).c_str());
+        }
+    }
+    return {static_cast<double>(ours) / n, static_cast<double>(bound) / n};
 }
 
 // ---- (e) katro under a pseudo-terminal
@@ -314,11 +392,20 @@ int main(int argc, char** argv) {
         std::printf("    %-22s min %zu, max %zu, mean %.1f bytes per key (20 keys); ncurses %s\n", p.name, lo, hi, mean,
                     ncs);
     }
-    std::printf("    the same in the DOS palette (exact RGB colours, --palette=dos):\n");
+    std::printf("    the same in the DOS palette (exact RGB colours, --palette=dos), beside the terminal palette\n"
+                "    (anchor: at most 1.05 x):\n");
     for (const auto& p : profiles) {
         if (p.caps.bold_bright) continue;
-        typed t = typing(p.caps, palette_mode::dos);
-        std::printf("    %-22s min %zu, max %zu, mean %.1f bytes per key (20 keys)\n", p.name, t.lo, t.hi, t.mean);
+        typed t = typing(p.caps, palette_mode::dos), term = typing(p.caps, palette_mode::terminal);
+        std::printf("    %-22s min %zu, max %zu, mean %.2f bytes per key (20 keys): %.3f x %.2f\n", p.name, t.lo, t.hi,
+                    t.mean, t.mean / term.mean, term.mean);
+    }
+    std::printf("\n(a2) cursor keys right after typing (20 typed at (40,13), then 6 each of Left, Down, Right, Up),\n"
+                "    xterm-256color UTF-8, bytes per key beside the bound (anchor: at most 1.05 x the bound)\n");
+    for (palette_mode pal : {palette_mode::terminal, palette_mode::dos}) {
+        auto [ours, bound] = cursor_keys_after_typing(pal);
+        std::printf("    %-9s palette: %.2f bytes per key, bound %.2f: %.3f x\n",
+                    pal == palette_mode::dos ? "DOS" : "terminal", ours, bound, bound > 0 ? ours / bound : 0.0);
     }
 
     std::printf("\n(b)+(c) full redraw, katro vs ncurses (target: fewer bytes than ncurses)\n");

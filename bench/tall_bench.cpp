@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,83 @@ scroll_bytes scroll_figures(const render_caps& caps) {
     return s;
 }
 
+// Sparse art: every sixth row a short line of text in colour, the rest
+// blank, as in the tall real pieces.
+void sparse_drawing(int rows) {
+    set_dheight(rows);
+    for (int r = 0; r < rows; ++r) {
+        drow_t d = blank_drow();
+        if (r % 6 == 0)
+            for (int i = 0; i < 14; ++i) {
+                d[static_cast<std::size_t>(2 * (10 + r % 50 + i))] = static_cast<unsigned char>("-=[ sparse ]=-"[i]);
+                d[static_cast<std::size_t>(2 * (10 + r % 50 + i) + 1)] = static_cast<unsigned char>(9 + r % 7);
+            }
+        put_drow(r, d);
+    }
+}
+
+struct shot {
+    std::array<unsigned char, SCR_BYTES> c;
+    int x, y;
+};
+
+// One-row scrolls of sparse art (three rows in at the bottom, then three at
+// the top): katro's bytes and the bound. The bound of a frame: deleting or
+// inserting the line (CSI 2 H and CSI M or CSI L, 7 bytes; CR and CSI L or
+// CSI M, 4, when the cursor is on row 2 already), the row that comes in
+// arriving blank, then what it takes to bring the shifted screen to the new
+// one (the row's art, the status line, the cursor), as the renderer writes
+// it from there having seen the same frames, the cursor back where it was
+// for free.
+std::pair<std::size_t, std::size_t> sparse_scrolls(const render_caps& caps) {
+    scripted_console sc;
+    reset_all_state();
+    color[0] = 7;
+    sparse_drawing(200);
+    set_vtop(50);
+    std::vector<shot> shots;
+    sc.keys.on_present = [&] { shots.push_back({screen_cells(), cursor_x(), cursor_y()}); };
+    const std::vector<int> keys = {key::pgdn, key::down, key::down, key::down, key::pgup, key::up, key::up, key::up};
+    for (int k : keys) sc.keys.press(k);
+    try {
+        top();
+    } catch (const script_end&) {
+    }
+    set_console_backend(nullptr);
+    std::size_t ours = 0, bound = 0;
+    if (shots.size() < keys.size() + 1) return {0, 0};
+    term_renderer tr(caps);
+    const std::size_t first = shots.size() - keys.size();
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        std::string out = tr.render(shots[i].c, shots[i].x, shots[i].y, 1, i == 0);
+        std::size_t b = out.size();
+        if (std::getenv("KATRO_BENCH_DUMP") && b < 400) std::fprintf(stderr, "sparse frame %zu: %s\n", b, visible(out).c_str());
+        const int key_at = static_cast<int>(i) - static_cast<int>(first);
+        if (key_at < 0 || keys[static_cast<std::size_t>(key_at)] == key::pgdn || keys[static_cast<std::size_t>(key_at)] == key::pgup)
+            continue;
+        ours += b;
+        const shot& was = shots[i - 1];
+        const int k = keys[static_cast<std::size_t>(key_at)] == key::down ? 1 : -1;
+        shot moved = was;
+        auto row = [&](std::array<unsigned char, SCR_BYTES>& c, int y) { return c.begin() + (y - 1) * SCR_W * 2; };
+        if (k > 0) std::copy(row(moved.c, 3), row(moved.c, SCR_H + 1), row(moved.c, 2));
+        else std::copy_backward(row(moved.c, 2), row(moved.c, SCR_H), row(moved.c, SCR_H + 1));
+        auto in = row(moved.c, k > 0 ? SCR_H : 2);
+        for (int x = 0; x < SCR_W; ++x) in[2 * x] = ' ', in[2 * x + 1] = 7;
+        // A renderer that saw what this one saw, then the shifted screen
+        // with the cursor where it was.
+        term_renderer rest(caps);
+        for (std::size_t j = 0; j < i; ++j) rest.render(shots[j].c, shots[j].x, shots[j].y, 1, j == 0);
+        rest.render(moved.c, was.x, was.y, 1, false);
+        std::size_t op = was.y == 2 ? (was.x == 1 ? 3 : 4) : 7;
+        std::string tail = rest.render(shots[i].c, shots[i].x, shots[i].y, 1, false);
+        bound += op + tail.size();
+        if (std::getenv("KATRO_BENCH_DUMP"))
+            std::fprintf(stderr, "sparse: ours %zu, bound %zu + %zu: %s\n", b, op, tail.size(), visible(tail).c_str());
+    }
+    return {ours, bound};
+}
+
 std::string ansi_piece(int rows) {
     std::vector<unsigned char> cells(static_cast<std::size_t>(rows) * 160);
     for (std::size_t i = 0; i < cells.size(); i += 2) {
@@ -145,6 +223,12 @@ double load_ms(const std::string& name) {
 }
 
 }  // namespace
+
+std::string visible(const std::string& bytes) {
+    std::string o;
+    for (char ch : bytes) o += ch == '\x1b' ? "\\e" : ch == '\n' ? "\\n" : ch == '\r' ? "\\r" : std::string(1, ch);
+    return o;
+}
 
 void drain(int fd, int ms) {
     struct timespec ts;
@@ -263,6 +347,15 @@ void tall_bench(const std::string& katro) {
     for (const prof& p : profs) {
         scroll_bytes s = scroll_figures(p.caps);
         std::printf("    %-30s %12zu %14zu %12zu %12zu\n", p.name, s.full, s.one_down, s.one_up, s.page);
+    }
+
+    std::printf("    sparse art (every sixth row a line of text), six one-row scrolls (three down, three up),\n"
+                "    bytes beside the bound (anchor: at most 1.1 x the bound):\n");
+    for (const prof& p : profs) {
+        if (!p.caps.scroll_region) continue;
+        auto [ours, bound] = sparse_scrolls(p.caps);
+        std::printf("    %-30s %zu bytes, bound %zu: %.3f x\n", p.name, ours, bound,
+                    bound ? static_cast<double>(ours) / static_cast<double>(bound) : 0.0);
     }
 
     char dir[] = "/tmp/katro-bench-tall-XXXXXX";

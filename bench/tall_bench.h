@@ -12,6 +12,10 @@
 // ru_maxrss also counts the pages it shared with this benchmark before exec.
 long status_kib(pid_t pid, const char* field);
 
+// Bytes for the terminal as text to read: ESC as \e, LF as \n, CR as \r
+// (what KATRO_BENCH_DUMP=1 prints on standard error).
+std::string visible(const std::string& bytes);
+
 // Reads and throws away what the terminal side of a pty gets for `ms`
 // milliseconds (or until it closes).
 void drain(int fd, int ms);

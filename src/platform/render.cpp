@@ -311,6 +311,7 @@ void term_renderer::move_to(std::string& out, int x, int y, std::span<const unsi
         int dy = y - cur_.y;
         if (dy > 0 && dy <= 4) v.assign(static_cast<std::size_t>(dy), '\n');  // output is raw: LF keeps the column
         else if (dy > 0) v = csi(dy, 'B');
+        else if (dy == -1) v = "\x1bM";  // reverse index: below the top row it only moves up
         else if (dy < 0) v = csi(-dy, 'A');
         if (dy != 0) {
             std::string vpa = "\x1b[";
@@ -333,6 +334,11 @@ void term_renderer::move_to(std::string& out, int x, int y, std::span<const unsi
             if (r.size() < h.size()) h = r;
         }
         if (v.size() + h.size() < best.size()) best = v + h;
+    }
+    if (y == 1 && x > 1) {
+        // Home, then the cells before x written again.
+        std::string home = "\x1b[H" + right_moves(1, x, y, cells);
+        if (home.size() < best.size()) best = home;
     }
     out += best;
     cur_ = {x, y};
@@ -594,9 +600,8 @@ void term_renderer::scroll_rows(std::string& out, std::span<const unsigned char>
         for (int i = 0; i < k; ++i) region += "\x1bM";
     }
     region += "\x1b[r";  // the whole screen again; the cursor goes home
-    std::string lines = "\x1b[";
-    add_num(lines, top);
-    lines += 'H';
+    std::string lines;
+    move_to(lines, 1, top, cells);
     lines += csi(k, best > 0 ? 'M' : 'L');
     if (lines.size() <= region.size()) {
         out += lines;
