@@ -19,6 +19,11 @@ namespace {
 
 constexpr unsigned char HEART_BLANK_ATTR = 15;  // the reader clears the screen in white
 
+// The largest file converted: room for ROWS_HELD_MAX rows with every cell in
+// its own colours as katro writes ANSI (at most 15 bytes a cell, 1,202 a
+// row: 120 MB), and for any heart-code piece of that many rows.
+constexpr std::size_t CONVERT_FILE_MAX = std::size_t{128} << 20;
+
 
 int fail(const std::string& name, const std::string& why) {
     std::fprintf(stderr, "katro: %s: %s\n", printable(name).c_str(), why.c_str());
@@ -97,7 +102,7 @@ heart_grid read_heart_grid(std::span<const unsigned char> bytes, const heartfmt:
 int convert_files(const std::string& in, const std::string& out, const convert_options& opt) {
     std::string text_in;
     std::string error;
-    if (!read_whole_file(in, text_in, error)) return fail(in, error);
+    if (!read_whole_file(in, text_in, error, CONVERT_FILE_MAX)) return fail(in, error);
     const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(text_in.data()), text_in.size());
 
     std::string ext = file_extension(out);

@@ -22,7 +22,6 @@
 namespace {
 
 // Larger files are not art: they are refused rather than read.
-constexpr off_t FILE_MAX = 64L << 20;
 
 std::shared_ptr<const ansifmt::sauce> loaded_sauce;  // never changed in place: undo keeps it
 
@@ -50,10 +49,10 @@ bool is_ansi_name(const std::string& name) {
     return ext == ".ans";
 }
 
-bool read_whole_file(const std::string& name, std::string& text, std::string& error) {
+bool read_whole_file(const std::string& name, std::string& text, std::string& error, std::size_t max) {
     // Opened without waiting: a FIFO would block the open itself.
     bool too_long = false;
-    if (!read_file(name, text, static_cast<std::size_t>(FILE_MAX), too_long)) {
+    if (!read_file(name, text, max, too_long)) {
         error = errno == EINVAL ? "not an ordinary file" : std::strerror(errno);
         return false;
     }

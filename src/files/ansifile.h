@@ -3,6 +3,7 @@
 // loaded piece came with.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,8 +14,13 @@
 // Whether a file name is read as ANSI: it ends in ".ans", in any case.
 bool is_ansi_name(const std::string& name);
 
-// The bytes of a whole ordinary file. False with the reason in `error`.
-bool read_whole_file(const std::string& name, std::string& bytes, std::string& error);
+// The files the editor reads as a drawing: at most 64 MB.
+constexpr std::size_t DRAWING_FILE_MAX = std::size_t{64} << 20;
+
+// The bytes of a whole ordinary file of at most `max` bytes. False with the
+// reason in `error`.
+bool read_whole_file(const std::string& name, std::string& bytes, std::string& error,
+                     std::size_t max = DRAWING_FILE_MAX);
 
 // Clears the screen and makes an ANSI file the drawing (as many rows as the
 // piece has, at least DRAW_MIN; a piece longer than DRAW_MAX is cut there

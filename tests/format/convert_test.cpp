@@ -71,6 +71,25 @@ TEST_F(convert_run, EveryRowOfATallPieceIsConverted) {
     }
 }
 
+// A busy piece, every cell its own colours, is larger than the editor
+// reads (64 MB) well before 100,000 rows: it is converted whole all the same.
+TEST_F(convert_run, ABusyPieceLargerThanTheEditorReadsIsConverted) {
+    constexpr int rows = 60000;
+    std::string row;
+    for (int x = 0; x < 80; ++x)
+        row += "\x1b[0;1;5;3" + std::to_string(x % 8) + ";4" + std::to_string((x / 8) % 8) + "m" +
+               static_cast<char>('A' + x % 26);
+    std::string ansi;  // full rows: each ends by wrapping
+    ansi.reserve(row.size() * rows);
+    for (int r = 0; r < rows; ++r) ansi += row;
+    ASSERT_GT(ansi.size(), std::size_t{64} << 20);
+    temp_dir::write("busy.ans", ansi);
+    ansi = std::string();
+    outcome o = convert("busy.ans", "busy.txt");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(lines(temp_dir::read("busy.txt")), static_cast<std::size_t>(rows));
+}
+
 TEST_F(convert_run, APieceTooTallToHoldIsRefusedWithNothingWritten) {
     std::string heart;
     for (int r = 0; r <= ansifmt::ROWS_HELD_MAX; ++r) heart += "x\r\n";
