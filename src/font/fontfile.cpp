@@ -209,6 +209,44 @@ void free_font() {
 
 namespace {
 
+// Rows 2 to 10 while a file's fonts are listed below them: the font's name,
+// type and spacing on row 2, and under it the first glyphs it has of
+// "AaBbCc123" drawn as typing draws them (clipped to the 8 rows and the
+// width of the screen).
+void show_font_preview(const tdffmt::font& ft) {
+    constexpr int TOP = 2, BOTTOM = 10;
+    std::vector<unsigned char> blank(static_cast<std::size_t>(SCR_W) * (BOTTOM - TOP + 1) * 2);
+    for (std::size_t k = 0; k < blank.size(); k += 2) {
+        blank[k] = ' ';
+        blank[k + 1] = BLACK;
+    }
+    puttext(1, TOP, SCR_W, BOTTOM, blank);
+    std::string head = printable(ft.name) + "  " + tdffmt::kind_name(ft.type) + ", spacing " +
+                       std::to_string(ft.spacing) + ", " + std::to_string(ft.glyph_count) + " glyphs";
+    head.resize(SCR_W, ' ');
+    std::vector<unsigned char> line;
+    for (char c : head) {
+        line.push_back(static_cast<unsigned char>(c));
+        line.push_back(WHITE);
+    }
+    puttext(1, TOP, SCR_W, TOP, line);
+    std::string text;
+    for (char k : std::string("AaBbCc123"))
+        if (text.size() < 6 && tdffmt::glyph_for(ft, k) == &ft.glyphs[static_cast<std::size_t>(k - tdffmt::FIRST_KEY)])
+            text += k;
+    unsigned char attr = static_cast<unsigned char>((curfore & 15) | ((curback & 15) << 4));
+    if ((attr & 15) == (attr >> 4)) attr = LIGHTGRAY;  // never invisible
+    tdffmt::banner b = tdffmt::render_text(ft, text, attr, outline_style);
+    const int cols = std::min(b.cols, SCR_W), rows = std::min(b.rows, BOTTOM - TOP);
+    if (cols <= 0 || rows <= 0) return;
+    std::vector<unsigned char> cells;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            for (int k = 0; k < 2; ++k)
+                cells.push_back(b.cells[static_cast<std::size_t>((r * b.cols + c) * 2 + k)]);
+    puttext(1, TOP + 1, cols, TOP + rows, cells);
+}
+
 // For a TheDraw file of several fonts, the font picked from the list of
 // their names: its number, or -1 on Esc. 0 for a file of one font (or one
 // that cannot be read: the reader then says why).
@@ -225,7 +263,17 @@ int pick_tdf_font(const std::string& name) {
         shown.resize(tdffmt::NAME_BYTES, ' ');
         names.push_back(shown + "  " + tdffmt::kind_name(ft.type));
     }
-    return wpickstr(10, 10, 20, -1, 0, 3, 9, 31, names, 0);
+    // Above the list, the marked font: its name and a few of its glyphs.
+    window_scope whole(1, 1, SCR_W, SCR_H);
+    int drawn = -1;
+    auto preview = [&](int marked) {
+        if (marked == drawn) return;
+        drawn = marked;
+        tdffmt::file one = tdffmt::read_tdf(bytes, marked);
+        if (marked >= static_cast<int>(one.fonts.size())) return;
+        show_font_preview(one.fonts[static_cast<std::size_t>(marked)]);
+    };
+    return wpickstr(10, 10, 20, -1, 0, 3, 9, 31, names, 0, preview);
 }
 
 // For an outline font: the style it is typed in, picked from a list with a

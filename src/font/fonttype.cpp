@@ -56,6 +56,16 @@ void cursor_to(int x, int y) {
     gotoxy(x + 1, y - vtop() + VIEW_FIRST);
 }
 
+// The drawing row below the lowest glyph cell of the font line (keys whose
+// places are known), or -1 when the line has no glyph.
+int below_the_line() {
+    int below = -1;
+    const std::size_t n = std::min(fontline.size(), places.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (places[i].known && places[i].glyph) below = std::max(below, places[i].cells.bottom + 1);
+    return below;
+}
+
 // The glyph of the line's last key (with a TheDraw font, and its spacing)
 // taken back as ending just left of the cursor (x, y); what lies off the
 // screen is not there to clear.
@@ -176,7 +186,14 @@ void font(int c) {
     if (c == key::backspace) {
         if (!fontline.empty()) take_back(x, y);
     } else if (c == key::enter) {
-        if (y < SCR_H) {
+        // With a TheDraw font the next line starts below the tallest glyph
+        // typed on this one (when the drawing has that row); a .KFN font,
+        // and a line of no glyph, go one row down.
+        const int below = tdf_chosen ? below_the_line() : -1;
+        const int row = vtop() - VIEW_FIRST + y;
+        if (below > row + 1 && below < dheight()) {
+            cursor_to(0, below);
+        } else if (y < SCR_H) {
             gotoxy(1, y + 1);
         } else if (vtop() + VIEW_ROWS < dheight()) {
             scroll_view(1);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "platform/console.h"
@@ -76,7 +77,8 @@ void draw_items(const frame& f, const std::vector<std::string>& items, int first
 
 // Runs the selection bar over `items` inside the drawn frame. Returns the
 // index chosen with Enter, or -1 on Esc.
-int pick_loop(const frame& f, const std::vector<std::string>& items, int sel) {
+int pick_loop(const frame& f, const std::vector<std::string>& items, int sel,
+              const std::function<void(int)>& on_mark = {}) {
     int n = static_cast<int>(items.size());
     int page = std::max(1, f.inner_rows());
     sel = std::clamp(sel, 0, std::max(0, n - 1));
@@ -86,6 +88,7 @@ int pick_loop(const frame& f, const std::vector<std::string>& items, int sel) {
         if (sel < first) first = sel;
         if (sel >= first + page) first = sel - page + 1;
         draw_items(f, items, first, sel);
+        if (on_mark && n > 0) on_mark(sel);
         int k = read_key();
         if (k == key::mouse) {
             // A left press on an entry marks it, on the marked one chooses
@@ -285,7 +288,8 @@ std::string wpickfile(int srow, int scol, int erow, int ecol, int btype, int bor
 }
 
 int wpickstr(int srow, int scol, int erow, int ecol, int btype, int bordattr, int winattr,
-             int barattr, const std::vector<std::string>& items, int initial) {
+             int barattr, const std::vector<std::string>& items, int initial,
+             const std::function<void(int)>& on_mark) {
     if (items.empty()) {
         _werrno = W_NOITEMS;
         return -1;
@@ -305,7 +309,7 @@ int wpickstr(int srow, int scol, int erow, int ecol, int btype, int bordattr, in
     }
     frame f{srow + 1, scol + 1, erow + 1, ecol + 1, btype, bordattr, winattr, barattr, {}};
     window_scope win(f.left, f.top, f.right, f.bottom);
-    int i = pick_loop(f, items, initial);
+    int i = pick_loop(f, items, initial, on_mark);
     _werrno = i < 0 ? W_ESCPRESS : W_NOERROR;
     return i;
 }

@@ -6,6 +6,7 @@
 // Esc cancels.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,5 +44,9 @@ std::string wpickfile(int srow, int scol, int erow, int ecol, int btype, int bor
 // entries when they are fewer than its rows. Returns the index chosen with
 // Enter, or -1 (with _werrno set) on Esc, for an empty list or a window that
 // does not fit.
+// `on_mark`, when given, is called with the marked entry's index each time
+// the list is drawn, before a key is read: to show beside the list what the
+// entry holds.
 int wpickstr(int srow, int scol, int erow, int ecol, int btype, int bordattr, int winattr,
-             int barattr, const std::vector<std::string>& items, int initial = 0);
+             int barattr, const std::vector<std::string>& items, int initial = 0,
+             const std::function<void(int)>& on_mark = {});

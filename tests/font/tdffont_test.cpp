@@ -307,6 +307,60 @@ TEST_F(tdf_typing, ChoosingAnOutlineFontPicksItsStyleFromARowOfEach) {
     EXPECT_TRUE(tdf_chosen);
 }
 
+TEST_F(tdf_typing, EnterGoesBelowTheTallestGlyphOfTheLine) {
+    struct c {
+        const char* typed;
+        int y;       // the row the line starts on
+        int then_y;  // the row Enter goes to
+    };
+    // 'A' is 2 rows, 'B' 3; a line of spaces goes one row down; a glyph
+    // whose next row is past the drawing's last leaves Enter its one row.
+    for (const c& t : {c{"AB", 2, 5}, c{"BA ", 10, 13}, c{"A", 4, 6}, c{"  ", 4, 5}, c{"B", 23, 24}}) {
+        SCOPED_TRACE(t.typed);
+        restart();
+        start_with({tdf_sample(tdffmt::kind::block, "BLK", 1)}, 0, 5, t.y);
+        keys.type(std::string(t.typed) + "\r");
+        run_top();
+        EXPECT_EQ(cursor_x(), 1);
+        EXPECT_EQ(cursor_y(), t.then_y);
+        EXPECT_EQ(fontline, "");
+    }
+    // In a taller drawing the rows below come into view.
+    restart();
+    keys.press(key::alt_h);
+    keys.type("100\r");
+    run_top();
+    start_with({tdf_sample(tdffmt::kind::block, "BLK", 1)}, 0, 1, 24);
+    keys.type("B\r");
+    run_top();
+    EXPECT_EQ(cursor_y(), 25);
+    EXPECT_EQ(vtop() + cursor_y() - 1, 26);  // drawing row 27 (0-based 26), below the glyph
+}
+
+TEST_F(tdf_typing, TheFontListShowsTheMarkedFontsNameAndGlyphs) {
+    tdffmt::font big = tdf_sample(tdffmt::kind::block, "BIG", 2);
+    big.glyphs['a' - 33] = tdf_glyph({"ZZ"}, 0);
+    write_tdf("two.tdf", {tdf_sample(tdffmt::kind::colour, "FIRST", 1), big});
+    ::setenv("XDG_CONFIG_HOME", (std::filesystem::current_path() / "cfg").c_str(), 1);
+    run_top();
+    auto before = screen_cells();
+    keys.press(key::alt_f);
+    keys.press(key::down);  // "..", two.tdf
+    keys.type("\r");
+    keys.press(key::down);
+    keys.type("\x1b\x1b");
+    run_top();
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_TRUE(shown.saw("FIRST  colour, spacing 1, 2 glyphs"));
+    EXPECT_TRUE(shown.saw("BIG  block, spacing 2, 3 glyphs"));
+    // "AaB" of BIG side by side with its spacing: A (3) + 2, a (2) + 2, B.
+    EXPECT_TRUE(shown.saw("aAa  ZZ  CB"));
+    EXPECT_TRUE(shown.saw("a a      bb"));
+    // Esc puts the canvas back (the status line is rewritten after a command).
+    auto after = screen_cells();
+    EXPECT_TRUE(std::equal(after.begin() + 2 * SCR_W, after.end(), before.begin() + 2 * SCR_W));
+}
+
 TEST_F(tdf_typing, ADamagedFontKeepsItsWholeGlyphsAndNamesTheProblem) {
     std::string bytes = tdffmt::tdf_bytes({tdf_sample(tdffmt::kind::colour, "COL", 1)});
     // The file ends inside 'B' (after the 16 bytes of 'A').
