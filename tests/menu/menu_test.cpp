@@ -142,11 +142,18 @@ TEST_F(menu, ItemTextsAndMarkedLetters) {
     s = screen_cells();
     const char* editing[] = {"Clear screen", "chAnge color", "Grab color",  "gLobal color", "Block edit",
                              "Insert line",  "Delete line",  "set Height", "Undo",         "Redo"};
-    for (int i = 0; i < 10; ++i) {
-        std::string want = std::string(" ") + editing[i] + " ";
-        EXPECT_EQ(text_of(s, pulldown_box(1).left + 1, 4 + i, static_cast<int>(want.size())), want) << editing[i];
+    // Each on the row of its place in the pull-down.
+    auto row_of = [](const char* text) {
+        const auto& items = menu_titles()[1].items;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (std::string(items[i].text) == text) return 4 + static_cast<int>(i);
+        return 0;
+    };
+    for (const char* e : editing) {
+        std::string want = std::string(" ") + e + " ";
+        EXPECT_EQ(text_of(s, pulldown_box(1).left + 1, row_of(e), static_cast<int>(want.size())), want) << e;
     }
-    EXPECT_EQ(cell_of(s, pulldown_box(1).text_col + 4, 11, 1), HOT);  // the H of Height
+    EXPECT_EQ(cell_of(s, pulldown_box(1).text_col + 4, row_of("set Height"), 1), HOT);  // the H of Height
 
     // The Misc pull-down: its two items, then the drawing tools.
     fresh();
@@ -214,7 +221,7 @@ TEST_F(menu, LeftRightHomeEndAlongTheBarAndBetweenPullDowns) {
 struct remember_case {
     const char* what;
     std::vector<int> keys;
-    int selected_row;  // screen row of the selected item
+    int selected_row;  // screen row of the selected item; 0: the pull-down's last
     int title;         // the pull-down (a column inside its bar is looked at)
 };
 
@@ -222,7 +229,7 @@ TEST_F(menu, PullDownsRememberTheirItemWithinOneRunOnly) {
     const std::vector<remember_case> cases = {
         {"File reopens on Save", {key::esc, 'f', key::down, key::down, key::esc, key::down}, 6, 0},
         {"up wraps to Quit", {key::esc, 'f', key::up}, 7, 0},
-        {"end and home", {key::esc, 'e', key::end, key::home, key::end}, 13, 1},
+        {"end and home", {key::esc, 'e', key::end, key::home, key::end}, 0, 1},
         {"down wraps to Load", {key::esc, 'f', key::end, key::down}, 4, 0},
         {"Help always starts on Help", {key::esc, 'h', key::down, key::esc, key::down}, 4, 5},
         {"a new run starts on Load",
@@ -236,8 +243,10 @@ TEST_F(menu, PullDownsRememberTheirItemWithinOneRunOnly) {
         for (int k : c.keys) keys.press(k);
         go_on();
         const int col = pulldown_box(c.title).left + 1;
-        for (int y = 4; y <= 13; ++y) {
-            if (y == c.selected_row)
+        const int last = pulldown_box(c.title).bottom - 1;
+        const int want = c.selected_row == 0 ? last : c.selected_row;
+        for (int y = 4; y <= last; ++y) {
+            if (y == want)
                 EXPECT_EQ(cell_attr(col, y), SEL) << y;
             else
                 EXPECT_NE(cell_attr(col, y), SEL) << y;
