@@ -76,6 +76,13 @@ void shift_right(int x, int y) {
     setinsertkey();
 }
 
+// Alt-V: the cursor's row blanked, every column of it, white on black.
+void blank_row() {
+    const int r = drawing_row(currcol);
+    doc_fill({0, r, doc_width() - 1, r}, {' ', WHITE});
+    gotoxy(currow, currcol);
+}
+
 void blank_left() {
     int x = currow, y = currcol;
     if (x == 1 && y == 2) {
@@ -209,6 +216,8 @@ const command table[] = {
      key::alt_right, key::alt_right},
     {"insert-row", "Alt-I", "insert a row", [](int) { row_edit(true); }, true, key::alt_i, key::alt_i, "Insert line", 'I', menu_how::closes_col1},
     {"delete-row", "Alt-Y", "delete a row", [](int) { row_edit(false); }, true, key::alt_y, key::alt_y, "Delete line", 'D', menu_how::closes},
+    {"blank-row", "Alt-V", "blank the cursor's row, white on black", [](int) { blank_row(); }, true, key::alt_v,
+     key::alt_v, "blanK row", 'K', menu_how::closes},
     {"height", "Alt-H", "set the drawing's height (24-10000 rows)", [](int) { height_command(); }, true,
      key::alt_h, key::alt_h, "set Height", 'H', menu_how::closes},
     // Undo and redo change the drawing, but they are not steps themselves.
@@ -315,7 +324,7 @@ std::vector<menu_title> menu_bar() {
     const bar_title bar[] = {
         {"File", 1, 'F', {"load", "load-menu", "save", "quit"}},
         {"Editing", 15, 'E',
-         {"clear", "pick-color", "grab-color", "global-color", "block", "insert-row", "delete-row", "height", "undo",
+         {"clear", "pick-color", "grab-color", "global-color", "block", "insert-row", "delete-row", "blank-row", "height", "undo",
           "redo"}},
         {"Toggles", 31, 'T', {"insert-mode", "ice-colours", "pixel-mode"}},
         {"Misc", 47, 'M',
