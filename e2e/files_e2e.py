@@ -53,7 +53,7 @@ try:
     s.wait_for("Filename:")
     s.text("out.msg")
     s.keys("Enter")
-    s.wait_for("Which Format: (W)WIV, Asci(I), (A)NSI [Enter: WWIV] :")
+    s.wait_for("Which Format: (W)WIV, Asci(I), (A)NSI, (T)erm ANSI [Enter: WWIV] :")
     s.keys("w")
     got = wait_file(os.path.join(d, "out.msg"))
     check(got == b"\x030Hi\x03i!\x030\r\n\x030Yo\r\n", "heart-code bytes: %r" % got, s)

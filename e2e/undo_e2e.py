@@ -30,7 +30,7 @@ def save_as(s, name):
     s.wait_for("Filename:")
     s.text(name)
     s.keys("Enter")
-    s.wait_for("Which Format: (W)WIV, Asci(I), (A)NSI [Enter: WWIV] :")
+    s.wait_for("Which Format: (W)WIV, Asci(I), (A)NSI, (T)erm ANSI [Enter: WWIV] :")
     s.keys("w")
     s.wait_gone("Which Format")
     return read(os.path.join(work, name))

@@ -185,4 +185,14 @@ for width, panes in ((80, (80, 200)), (160, (200,))):
     if ANSILOVE:
         check(ansilove(name + "-dos.ans", name + "-dos.png") == ansilove(name + ".ans", name + "-orig.png"),
               name + ": ansilove draws the DOS row ends as the original")
+# Without --row-ends, KATRO.INI's Row Ends decides.
+ini = os.path.join(d, "KATRO.INI")
+open(ini, "wb").write(shipped_ini(src).replace(b"Row Ends               = DOS", b"Row Ends = Terminal"))
+check(b"Row Ends = Terminal" in open(ini, "rb").read(), "the setting is written")
+check(run("--convert", "t80.ans", "ini-t.ans").returncode == 0, "convert with the setting")
+check(open(os.path.join(d, "ini-t.ans"), "rb").read() == open(os.path.join(d, "t80-terminal.ans"), "rb").read(),
+      "Row Ends = Terminal: every row ends with CR LF")
+check(run("--convert", "t80.ans", "ini-d.ans", "--row-ends=dos").returncode == 0, "convert with --row-ends=dos")
+check(open(os.path.join(d, "ini-d.ans"), "rb").read() == open(os.path.join(d, "t80-dos.ans"), "rb").read(),
+      "--row-ends=dos wins over the setting")
 print("ok")

@@ -155,7 +155,12 @@ int convert_files(const std::string& in, const std::string& out, const convert_o
         cols = ansifmt::COLS;
     }
     if (ext == ".ans") {
-        text = ansifmt::ansi_file(cells, rows, record ? &*record : nullptr, cols, opt.ends);
+        ansifmt::row_ends ends = opt.ends;
+        if (!opt.ends_given) {
+            read_ini_junk();
+            ends = row_ends_terminal ? ansifmt::row_ends::terminal : ansifmt::row_ends::dos;
+        }
+        text = ansifmt::ansi_file(cells, rows, record ? &*record : nullptr, cols, ends);
     } else if (ext == ".png") {
         if (!png_picture(cells, rows, record && ansifmt::ice_colors(*record), text, error, cols))
             return fail(out, error);

@@ -30,6 +30,7 @@ std::string file_extension(const std::string& name);
 struct convert_options {
     int width = 0;  // the width an ANSI IN is read at; 0: its record's, else 80
     ansifmt::row_ends ends = ansifmt::row_ends::dos;  // how an ANSI OUT ends its rows
+    bool ends_given = false;  // without, the Row Ends setting of KATRO.INI decides
 };
 
 // Reads IN (ANSI when it ends in ".ans", else heart code through the colour

@@ -60,10 +60,10 @@ constexpr const char* USAGE =
     "             SAUCE record gives, else 80); --banner: an .ans or .png OUT\n"
     "             may be up to N columns wide (default 80). At most 1000.\n"
     "  --row-ends=dos|terminal\n"
-    "             how an ANSI OUT ends its rows: dos (default) lets a full row\n"
-    "             end by the wrap, as DOS viewers and ansilove draw it;\n"
-    "             terminal ends every row with CR LF, as cat in a VT terminal\n"
-    "             of any width draws it\n"
+    "             how an ANSI OUT ends its rows: dos lets a full row end by\n"
+    "             the wrap, as DOS viewers and ansilove draw it; terminal ends\n"
+    "             every row with CR LF, as cat in a VT terminal of any width\n"
+    "             draws it (default: KATRO.INI's Row Ends, else dos)\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
@@ -98,6 +98,7 @@ bool tool_args(int argc, char** argv, int from, std::vector<std::string>& names,
             value = a.substr(8);
         } else if (a == "--row-ends=dos" || a == "--row-ends=terminal") {
             co.ends = a == "--row-ends=dos" ? ansifmt::row_ends::dos : ansifmt::row_ends::terminal;
+            co.ends_given = true;
             continue;
         } else if (a.rfind("--row-ends=", 0) == 0) {
             std::fputs("katro: --row-ends takes dos or terminal\n", stderr);

@@ -7,11 +7,14 @@
 #include "format/tdf.h"
 #include "ini/ini.h"
 
+#include <strings.h>
+
 int show_intro = 0;
 std::string default_dir = "*.*";
 int outline_style = 0;
 std::string palette_setting;
 int use_mouse = 1;
+int row_ends_terminal = 0;
 
 int outline_style_named(const std::string& text) {
     // The value up to a comment, without blanks.
@@ -52,6 +55,8 @@ void read_ini_junk() {
     // Absent or empty: the mouse is used.
     std::string mouse = ini_read_string(ini.get(), "KATRO", "Mouse").value_or("");
     use_mouse = mouse.empty() || ini_read_boolean(ini.get(), "KATRO", "Mouse");
+    std::string ends = ini_read_string(ini.get(), "KATRO", "Row Ends").value_or("");
+    row_ends_terminal = strcasecmp(ends.c_str(), "terminal") == 0 ? 1 : 0;
     close_ini(ini);
 }
 
@@ -61,4 +66,5 @@ void reset_settings_state() {
     palette_setting.clear();
     outline_style = 0;
     use_mouse = 1;
+    row_ends_terminal = 0;
 }

@@ -24,5 +24,9 @@ int outline_style_named(const std::string& text);
 // The letter pickers show for a style.
 char outline_style_letter(int style);
 
+// "Row Ends": "Terminal" (any case) has ANSI saves end every row with CR
+// LF; anything else, or no entry, DOS (a full row ends by the wrap).
+extern int row_ends_terminal;
+
 void read_ini_junk();
 void reset_settings_state();

@@ -87,7 +87,7 @@ int loadansifile2(const std::string& name) {
     }
     textattr(ansifmt::BLANK_ATTR);
     clrscr();
-    load_drawing(std::move(drawing), pic.rows_in_text);
+    load_drawing(std::move(drawing), pic.rows_in_text, pic.width);
     loaded_sauce = pic.record ? std::make_shared<const ansifmt::sauce>(*pic.record) : nullptr;
     set_ice_colours(pic.record && ansifmt::ice_colors(*pic.record));
     note_file_format(name, 'A');
@@ -95,7 +95,7 @@ int loadansifile2(const std::string& name) {
     return 0;
 }
 
-std::string ansi_text(std::span<const unsigned char> snapshot, int rows, bool with_record) {
+std::string ansi_text(std::span<const unsigned char> snapshot, int rows, bool with_record, ansifmt::row_ends ends) {
     // The record carries the iCE mode: the loaded piece's with its flag set
     // from the mode, or, for a drawing without one, a new record when the
     // mode is on (nowhere else can say so) or when one is asked for.
@@ -103,12 +103,12 @@ std::string ansi_text(std::span<const unsigned char> snapshot, int rows, bool wi
     if (loaded_sauce) record = *loaded_sauce;
     if (!record && (ice_mode() || with_record)) record = new_sauce();
     if (record) record->flags = static_cast<uint8_t>(ice_mode() ? record->flags | 1 : record->flags & ~1);
-    return ansifmt::ansi_file(snapshot, rows, record ? &*record : nullptr);
+    return ansifmt::ansi_file(snapshot, rows, record ? &*record : nullptr, ansifmt::COLS, ends);
 }
 
-bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot) {
+bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot, ansifmt::row_ends ends) {
     if (name.empty()) return false;
-    if (!replace_file_atomically(name, ansi_text(snapshot, rows_to_save(), false))) return false;
+    if (!replace_file_atomically(name, ansi_text(snapshot, rows_to_save(), false, ends))) return false;
     changed = 0;
     return true;
 }

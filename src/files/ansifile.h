@@ -32,12 +32,15 @@ int loadansifile2(const std::string& name);
 // The ANSI file of the first `rows` rows of a drawing snapshot: the loaded
 // piece's SAUCE record (its iCE flag from the mode) when it had one, else a
 // new record when iCE colours are on or `with_record` asks for one.
-std::string ansi_text(std::span<const unsigned char> snapshot, int rows, bool with_record);
+std::string ansi_text(std::span<const unsigned char> snapshot, int rows, bool with_record,
+                      ansifmt::row_ends ends = ansifmt::row_ends::dos);
 
 // Writes the first rows_to_save() rows of a drawing snapshot as an ANSI file,
-// with the SAUCE record of the loaded piece when it had one. True once the
-// file is completely replaced, and `changed` is cleared.
-bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot);
+// with the SAUCE record of the loaded piece when it had one, its rows ended
+// as `ends` says. True once the file is completely replaced, and `changed`
+// is cleared.
+bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot,
+                ansifmt::row_ends ends = ansifmt::row_ends::dos);
 
 // The SAUCE record of the drawing on the canvas (of the .ANS file last
 // loaded); forgotten when a file of another kind is loaded.
@@ -50,7 +53,8 @@ void forget_sauce();
 void keep_sauce_in_undo();
 
 // The format a save offers for `name` as the answer Enter gives: 'A' ANSI,
-// 'I' ASCII, 'W' heart code. The format the file was last loaded or saved
+// 'I' ASCII, 'W' heart code, 'T' ANSI with every row ended by CR LF (once
+// saved so). The format the file was last loaded or saved
 // in, else by its extension (".ans" ANSI, ".asc" and ".txt" ASCII, any
 // other heart code).
 char file_format(const std::string& name);

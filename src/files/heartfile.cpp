@@ -209,14 +209,19 @@ private:
 };
 
 // The notice of a piece cut to the drawing's most rows.
-void notice_rows(long rows) {
+void notice_cut(const std::string& text) {
     window_scope notice(1, 24, SCR_W, 24);
     gotoxy(1, 24);
     textattr(LIGHTRED);
     clreol();
-    cprintf("This piece has %ld rows; the first %d are loaded. Press a key.", rows, DRAW_MAX);
+    cputs(text);
     hit_a_key();
     notice.close();
+}
+
+void notice_rows(long rows) {
+    notice_cut("This piece has " + std::to_string(rows) + " rows; the first " + std::to_string(DRAW_MAX) +
+               " are loaded. Press a key.");
 }
 
 // The common reader. Returns 0 at the end of the file or of the section, 1
@@ -272,13 +277,16 @@ int rows_to_save() {
     return std::clamp(last + 1, 1, cursor_rows);
 }
 
-void load_drawing(std::vector<drow_t> rows, long rows_seen) {
-    // The notice waits over the new drawing's first rows, while the drawing
+void load_drawing(std::vector<drow_t> rows, long rows_seen, int cols_seen) {
+    // The notices wait over the new drawing's first rows, while the drawing
     // (what a dropped line saves) is still the old one.
-    if (rows_seen > DRAW_MAX) {
+    if (rows_seen > DRAW_MAX || cols_seen > DRAW_W) {
         for (int i = 0; i < VIEW_ROWS && i < static_cast<int>(rows.size()); ++i)
             puttext(1, VIEW_FIRST + i, SCR_W, VIEW_FIRST + i, rows[static_cast<std::size_t>(i)]);
-        notice_rows(rows_seen);
+        if (rows_seen > DRAW_MAX) notice_rows(rows_seen);
+        if (cols_seen > DRAW_W)
+            notice_cut("This piece is " + std::to_string(cols_seen) + " columns wide; the first " +
+                       std::to_string(DRAW_W) + " are loaded. Press a key.");
     }
     replace_drawing(std::move(rows));
 }

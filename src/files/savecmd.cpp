@@ -1,6 +1,7 @@
 // The save command: asks on the prompt rows how many lines, under which name
 // and in which format, writes the file and puts the screen back.
 #include "editor/drawing.h"
+#include "editor/settings.h"
 #include "editor/state.h"
 #include "files/ansifile.h"
 #include "files/emergency.h"
@@ -44,14 +45,16 @@ void tell_losses(std::span<const unsigned char> snapshot) {
     }
     hit_a_key();
 }
-const char* format_name(int format) { return format == 'A' ? "ANSI" : format == 'I' ? "ASCII" : "WWIV"; }
+const char* format_name(int format) {
+    return format == 'A' ? "ANSI" : format == 'T' ? "Term ANSI" : format == 'I' ? "ASCII" : "WWIV";
+}
 
 // Before a save in a format that cannot hold the whole drawing: the counts
 // on the prompt rows and a question. 0 when nothing is lost (nothing asked),
 // 1 after a yes, -1 after a no. Rows below the saved ones are left out: the
 // first question told of them.
 int losses_agreed(int format, std::span<const unsigned char> snapshot) {
-    if (format == 'A') return 0;
+    if (format == 'A' || format == 'T') return 0;
     heartfmt::heart_losses l = format == 'I' ? ascii_losses(snapshot) : wwiv_losses(snapshot);
     l.rows_below = 0;
     if (l.none()) return 0;
@@ -134,15 +137,19 @@ int savescrn() {
         delline();
         gotoxy(1, 24);
         textcolor(LIGHTMAGENTA);
-        // Enter keeps the file in the format it has.
-        const int usual = file_format(target);
-        cprintf("Which Format: (W)WIV, Asci(I), (A)NSI [Enter: %s] : ", format_name(usual));
-        int format = onek("WIA\r");
+        // Enter keeps the file in the format it has; ANSI with the row ends
+        // the settings name, unless it was last saved with terminal ones.
+        int usual = file_format(target);
+        if (usual == 'A' && row_ends_terminal) usual = 'T';
+        cprintf("Which Format: (W)WIV, Asci(I), (A)NSI, (T)erm ANSI [Enter: %s] : ", format_name(usual));
+        int format = onek("WIAT\r");
         if (format == '\r') format = usual;
         int asked = losses_agreed(format, canvas_snapshot);
         bool ok = asked < 0 ? true
                   : format == 'I' ? SaveToAscii(target, canvas_snapshot)
-                  : format == 'A' ? SaveToAnsi(target, canvas_snapshot)
+                  : format == 'A' || format == 'T'
+                      ? SaveToAnsi(target, canvas_snapshot,
+                                   format == 'T' ? ansifmt::row_ends::terminal : ansifmt::row_ends::dos)
                                   : SaveToWwiv(target, canvas_snapshot);
         if (!ok) {
             clear_prompt_rows();

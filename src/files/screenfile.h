@@ -74,6 +74,6 @@ int loadfile();
 int loadwwivfile();
 
 // Makes `rows` the drawing, view at the top. When the piece had more rows
-// than a drawing holds (rows_seen > DRAW_MAX) row 24 tells so first, over
-// the new rows, until a key is pressed.
-void load_drawing(std::vector<drow_t> rows, long rows_seen);
+// than a drawing holds (rows_seen > DRAW_MAX), or more columns (cols_seen >
+// DRAW_W), row 24 tells so first, over the new rows, until a key is pressed.
+void load_drawing(std::vector<drow_t> rows, long rows_seen, int cols_seen = DRAW_W);

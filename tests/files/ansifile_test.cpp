@@ -120,7 +120,7 @@ TEST_F(ansi_files, SavedAsAnsiWithTheSauceOfTheLoadedPiece) {
     keys.type("yn");             // 24 lines; not under the current name
     keys.type("out.ans\r");      // a new name
     run_top();
-    EXPECT_EQ(row_text(24, 1, 55), "Which Format: (W)WIV, Asci(I), (A)NSI [Enter: ANSI] :  ");
+    EXPECT_EQ(row_text(24, 1, 68), "Which Format: (W)WIV, Asci(I), (A)NSI, (T)erm ANSI [Enter: ANSI] :  ");
 
     restart();
     standard_table();
@@ -347,3 +347,78 @@ TEST_F(ansi_files, RescueCopyKeepsEveryCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// Row 1 fills all 80 columns, row 2 does not.
+std::string full_row_piece() {
+    return std::string(80, '#') + "\x1b[1;31mshort\x1b[0m\r\n";
+}
+
+}  // namespace
+
+TEST_F(ansi_files, TheSaveOffersBothRowEndsAndEnterTakesTheSettings) {
+    temp_dir::write("full.ans", full_row_piece());
+    struct save_case {
+        const char* what;
+        int terminal_setting;  // Row Ends = Terminal
+        const char* answer;    // to the format question
+        const char* offered;   // what Enter gives
+        bool crlf_after_full;  // CR LF right after the full row
+    };
+    const std::vector<save_case> cases = {
+        {"A: the bytes of a DOS viewer", 0, "a", "ANSI", false},
+        {"T: every row ends with CR LF", 0, "t", "ANSI", true},
+        {"Enter without the setting: DOS", 0, "\r", "ANSI", false},
+        {"Enter with Row Ends = Terminal", 1, "\r", "Term ANSI", true},
+        {"A whatever the setting", 1, "a", "Term ANSI", false},
+    };
+    int n = 0;
+    for (const save_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        row_ends_terminal = c.terminal_setting;
+        const std::string name = "out" + std::to_string(n++) + ".ans";
+        keys.press({key::alt_l});
+        keys.type("full.ans\r");
+        keys.press({key::down, key::alt_s});
+        keys.type("yn" + name + "\r" + c.answer);  // 2 lines, under a new name
+        run_top();
+        std::string out = temp_dir::read(name);
+        EXPECT_EQ(out.substr(0, 82) == std::string(80, '#') + "\r\n", c.crlf_after_full) << out.substr(0, 90);
+        EXPECT_NE(out.find("short\r\n"), std::string::npos);
+        ansifmt::picture saved = ansifmt::read_ansi(bytes_of(out));
+        EXPECT_EQ(saved.rows, c.crlf_after_full ? 3 : 2);
+    }
+    // What Enter offers, in the question.
+    for (const save_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        row_ends_terminal = c.terminal_setting;
+        keys.press({key::alt_l});
+        keys.type("full.ans\r");
+        keys.press({key::down, key::alt_s});
+        keys.type("ynout.ans\r");
+        run_top();
+        std::string want = std::string("[Enter: ") + c.offered + "] : ";
+        EXPECT_NE(row_text(24).find(want), std::string::npos) << row_text(24);
+    }
+}
+
+TEST_F(ansi_files, APieceWiderThanTheDrawingLoadsItsFirstColumnsAndSaysSo) {
+    ansifmt::sauce rec;
+    rec.tinfo1 = 160;
+    temp_dir::write("wide.ans", std::string(80, 'a') + std::string(80, 'b') + "c" + ansifmt::sauce_bytes(rec));
+    keys.press({key::alt_l});
+    keys.type("wide.ans\r");
+    run_top();
+    const std::string notice = "This piece is 160 columns wide; the first 80 are loaded. Press a key.";
+    EXPECT_EQ(row_text(24, 1, static_cast<int>(notice.size())), notice);
+    EXPECT_EQ(row_text(2), std::string(80, 'a'));  // the row wraps at 160, not at 80
+    restart();
+    keys.press({key::alt_l});
+    keys.type("wide.ans\rq");
+    run_top();
+    EXPECT_EQ(drow_text(0, 80), std::string(80, 'a'));
+    EXPECT_EQ(drow_text(1, 1), "c");
+}

@@ -42,7 +42,7 @@ TEST_F(commands, SaveGoesThroughEveryPromptAndPutsTheScreenBack) {
     EXPECT_TRUE(shown.saw("Current File: "));
     EXPECT_TRUE(shown.saw("Filename:"));
     EXPECT_TRUE(shown.saw(":OUT.MSG"));
-    EXPECT_TRUE(shown.saw("Which Format: (W)WIV, Asci(I), (A)NSI [Enter: WWIV] : "));
+    EXPECT_TRUE(shown.saw("Which Format: (W)WIV, Asci(I), (A)NSI, (T)erm ANSI [Enter: WWIV] : "));
     EXPECT_EQ(temp_dir::read("OUT.MSG"), "\x03"
                                          "0Hi\x03"
                                          "C!\x03"

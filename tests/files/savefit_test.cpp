@@ -70,7 +70,7 @@ TEST_F(savefit, EnterKeepsTheFormatOfTheFile) {
         keys.type("\r");  // Enter takes the format offered
         keys.type("y");   // yes to what it loses, if it asks
         run_top();
-        std::string want = std::string("Which Format: (W)WIV, Asci(I), (A)NSI [Enter: ") + c.offered + "] : ";
+        std::string want = std::string("Which Format: (W)WIV, Asci(I), (A)NSI, (T)erm ANSI [Enter: ") + c.offered + "] : ";
         EXPECT_TRUE(shown.saw(want)) << want;
         std::string bytes = temp_dir::read(c.target);
         bool ansi = bytes.find("\x1b[") != std::string::npos;
