@@ -4,9 +4,12 @@
 #                             step needs GoogleTest as well)
 #   scripts/deps.sh test    - also to run every test and the benchmark
 set -euo pipefail
-pkgs=(cmake ninja-build g++ libgtest-dev googletest pkg-config libansilove-dev libncurses-dev)
+pkgs=(cmake ninja-build g++ libgtest-dev googletest pkg-config libansilove-dev libncurses-dev
+  libboost-dev nlohmann-json3-dev libssl-dev)
 if [ "${1:-build}" = test ]; then
   pkgs+=(clang tmux locales python3 man-db ansilove lintian binutils)
+  # The collaboration tests' own protocol peer.
+  pkgs+=(python3-websockets)
   # The end-to-end tests in a real xterm on a virtual display: screenshots
   # read back as pixels (palette, input), real key presses and mouse
   # actions sent through xdotool (input).
