@@ -17,6 +17,7 @@
 #include "convert/banner.h"
 #include "base/printable.h"
 #include "convert/convert.h"
+#include "collab/serve.h"
 #include "files/emergency.h"
 #include "files/screenfile.h"
 #include "font/font.h"
@@ -29,6 +30,7 @@ constexpr const char* USAGE =
     "usage: katro [--cp437] [--meta8] [--palette=dos|terminal] [--no-mouse] [FILE]\n"
     "       katro --convert IN OUT [--width N] [--row-ends=dos|terminal]\n"
     "       katro --banner FONT TEXT OUT [--width N] | katro --banner FONT --list\n"
+    "       katro --serve FILE [--port N] [--bind ADDRESS] [--password P] [--path NAME]\n"
     "\n"
     "A drawing editor for colour text screens (ANSI art for WWIV boards).\n"
     "FILE, when given, is loaded onto the screen and becomes the current file.\n"
@@ -64,6 +66,9 @@ constexpr const char* USAGE =
     "             the wrap, as DOS viewers and ansilove draw it; terminal ends\n"
     "             every row with CR LF, as cat in a VT terminal of any width\n"
     "             draws it (default: KATRO.INI's Row Ends, else dos)\n"
+    "  --serve    hold FILE's drawing for others to draw in together (the\n"
+    "             drawing servers' protocol, ws://127.0.0.1:8000/ by default);\n"
+    "             FILE is written back every minute when changed, and at the end\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
@@ -156,6 +161,8 @@ int parse(int argc, char** argv, options& o) {
                     return 1;
                 }
                 return banner_file(names[0], names[1], names[2], co.width > 0 ? co.width : ansifmt::COLS);
+            } else if (a == "--serve") {
+                return serve_command(std::vector<std::string>(argv + i + 1, argv + argc));
             } else if (a == "--meta8") {
                 o.term.meta8 = true;
             } else if (a.rfind("--palette=", 0) == 0) {

@@ -32,6 +32,7 @@ class session;
 struct hub {
     server_core& core;
     std::string path;
+    bool root_too;
     std::map<int, std::weak_ptr<session>> live;
     void deliver(const std::vector<outgoing>& out);
 };
@@ -66,7 +67,7 @@ private:
         if (ec) return;
         std::string target(req_.target());
         if (auto q = target.find('?'); q != std::string::npos) target.resize(q);
-        if (!websocket::is_upgrade(req_) || target != hub_.path) {
+        if (!websocket::is_upgrade(req_) || (target != hub_.path && !(hub_.root_too && target == "/"))) {
             beast::error_code ignored;
             ws_.next_layer().socket().shutdown(tcp::socket::shutdown_both, ignored);
             return;
@@ -217,7 +218,7 @@ int run_server(server_core& core, const serve_settings& s, const std::function<v
         error = "cannot listen on " + s.bind + " port " + std::to_string(s.port) + ": " + ec.message();
         return 1;
     }
-    hub h{core, s.path, {}};
+    hub h{core, s.path, s.root_too, {}};
     accept_next(acc, h);
 
     asio::signal_set sigs(io, SIGTERM, SIGINT, SIGHUP);

@@ -21,6 +21,7 @@ struct serve_settings {
     std::string bind = "127.0.0.1";
     int port = 8000;            // 0: any free port
     std::string path = "/";     // the request target served
+    bool root_too = false;      // "/" is served as well
     int save_every_ms = 60000;  // how often `tick` is called
 };
 
