@@ -192,11 +192,14 @@ int serve_command(const std::vector<std::string>& args) {
     set.path = "/" + (has_path ? path : lower(name));
     if (has_path && !path.empty() && path[0] == '/') set.path = path;
     set.root_too = !has_path;
+    const int first_rows = doc.rows;
     net::server_core core(std::move(doc), password);
 
     auto write_back = [&](int sig) {
         if (!core.changed()) return;
-        if (replace_path_atomically(file, file_of_document(core.doc(), ansi, table, record, file_rows))) {
+        if (replace_path_atomically(file, file_of_document(core.doc(), ansi, table, record,
+                                                      // a canvas size set by a client is kept
+                                                      core.doc().rows != first_rows ? core.doc().rows : file_rows))) {
             core.saved();
             if (sig) std::fprintf(stderr, "katro: %s written\n", printable(file).c_str());
         } else {
