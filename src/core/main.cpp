@@ -69,6 +69,8 @@ constexpr const char* USAGE =
     "  --serve    hold FILE's drawing for others to draw in together (the\n"
     "             drawing servers' protocol, ws://127.0.0.1:8000/ by default);\n"
     "             FILE is written back every minute when changed, and at the end\n"
+    "             --port N, --bind ADDRESS (127.0.0.1), --password P (asked of\n"
+    "             every connection), --path NAME (FILE's name in lower case)\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
