@@ -120,7 +120,7 @@ void prt_highlight2(int x, int y) {
 int metachoose() {
     // The picker is a window over the whole screen: what it draws is never
     // part of the drawing.
-    window_scope whole(1, 1, 80, 25);
+    window_scope whole(1, 1, SCR_W, SCR_H);
     _wscroll = 1;
     _setcursortype(0);
     window(WIN_LEFT, WIN_TOP, WIN_RIGHT, WIN_BOTTOM);
@@ -152,7 +152,7 @@ int metachoose() {
         case key::enter:
             // Three cells from the cursor: they must end by column 79. Row 24
             // is the first prompt row.
-            if (currow <= 77 && currcol != 24) {
+            if (currow <= SCR_W - 3 && currcol != SCR_PROMPT_ROW) {
                 text = "\x0F\x0F" + send_code(x, y);
                 done = true;
             }
@@ -161,7 +161,7 @@ int metachoose() {
         }
     }
 
-    window(1, 1, 80, 25);
+    window(1, 1, SCR_W, SCR_H);
     textattr(WHITE);
     clrscr();
     whole.close();

@@ -128,7 +128,7 @@ void changecolor() {
     currcol = wherey();
     int x = currow, y = currcol;
     {
-        window_scope whole(1, 1, 80, 25);
+        window_scope whole(1, 1, SCR_W, SCR_H);
         textbackground(BLACK);
         clrscr();
         _setcursortype(0);

@@ -80,7 +80,7 @@ void tell_saved(const std::string& file) {
     if (name.size() > room) name = "..." + name.substr(name.size() - (room - 3));
     _setcursortype(0);
     textattr(LIGHTGREEN);
-    gotoxy(1, 24);
+    gotoxy(1, SCR_PROMPT_ROW);
     clreol();
     cputs(head + name + tail);
     read_key();
@@ -111,7 +111,7 @@ void draw_page() {
 void saving_failed() {
     _setcursortype(0);
     textattr(LIGHTRED);
-    gotoxy(1, 24);
+    gotoxy(1, SCR_PROMPT_ROW);
     cputs("Error Saving KATRO.INI!");
     read_key();
 }
@@ -181,7 +181,7 @@ void select_color(int n) {
 
 void edit_colors() {
     // The page is a window of its own over whatever the caller shows.
-    window_scope page(1, 1, 80, 25);
+    window_scope page(1, 1, SCR_W, SCR_H);
     read_wwiv_ini_colors();
     std::string target;
     ini_ptr ini = open_colors(INI_UNCOMMENT_ON_WRITE, true, &target);

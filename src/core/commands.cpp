@@ -91,9 +91,9 @@ void blank_left() {
         y = 3;
     }
     if (x == 1) {
-        gotoxy(80, y - 1);
+        gotoxy(SCR_W, y - 1);
         putch(' ');
-        gotoxy(80, y - 1);
+        gotoxy(SCR_W, y - 1);
     } else {
         gotoxy(x - 1, y);
         putch(' ');
@@ -126,13 +126,13 @@ void global_color() {
     changed = 1;
 }
 void color_editor() {
-    window_scope whole(1, 1, 80, 25);
+    window_scope whole(1, 1, SCR_W, SCR_H);
     edit_colors();
     whole.close();
     gotoxy(currow, currcol);
 }
 void block_command() {
-    window_scope row1(1, 1, 80, 1);
+    window_scope row1(1, 1, SCR_W, 1);
     block_edit();
     // The block's changes to the canvas stay; only row 1 is put back.
     row1.close();
@@ -165,14 +165,14 @@ const command table[] = {
     {"backspace", "Backspace", "blank the cell to the left; nothing shifts", [](int) { blank_left(); }, true,
      key::backspace, key::backspace},
     {"tab", "Tab", "type five spaces", [](int) {
-         if (!(currcol == 25 && currow + 5 > 80) || rows_below()) cputs("     ");
+         if (!(currcol == SCR_H && currow + 5 > SCR_W) || rows_below()) cputs("     ");
      }, true, key::tab, key::tab},
     {"enter", "Enter", "cursor to the start of the next row", [](int) {
-         if (currcol < 25) {
+         if (currcol < SCR_H) {
              gotoxy(1, currcol + 1);
          } else if (rows_below()) {
              scroll_view(1);
-             gotoxy(1, 25);
+             gotoxy(1, SCR_H);
          }
      }, false, key::enter, key::enter},
     {"color-code", "Ctrl-P", "then a colour code: the colour to draw with", [](int) { ctrl_p(); }, false,

@@ -23,11 +23,11 @@ void printchar(int c) {
     int x = wherex(), y = wherey();
     if (insmode == 0) movetext(x, y, 79, y, x + 1, y);
     putch(c);
-    if (x == 80 && y < 25) gotoxy(1, y + 1);
+    if (x == SCR_W && y < SCR_H) gotoxy(1, y + 1);
     // On the last row of the view the next drawing row scrolls into it.
-    else if (x == 80 && rows_below()) {
+    else if (x == SCR_W && rows_below()) {
         scroll_view(1);
-        gotoxy(1, 25);
+        gotoxy(1, SCR_H);
     }
 }
 
@@ -94,7 +94,7 @@ void show_position() {
 void exit_command() {
     // The prompt goes over rows 24 and 25, in a window over the whole screen:
     // a save from here takes the canvas from under it.
-    window_scope whole(1, 1, 80, 25);
+    window_scope whole(1, 1, SCR_W, SCR_H);
     textcolor(LIGHTRED);
     textbackground(0);
     clear_prompt_rows();

@@ -9,9 +9,9 @@ namespace {
 bool told_no_bright = false;  // the note about blinking has been shown
 
 void tell_no_bright() {
-    window_scope notice(1, 24, SCR_W, 24);
+    window_scope notice(1, SCR_PROMPT_ROW, SCR_W, SCR_PROMPT_ROW);
     int x = wherex(), y = wherey(), attr = gettextattr();
-    gotoxy(1, 24);
+    gotoxy(1, SCR_PROMPT_ROW);
     textattr(YELLOW);
     clreol();
     cputs("No bright backgrounds on this terminal: iCE colours show as blink. Press a key.");

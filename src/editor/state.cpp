@@ -19,10 +19,10 @@ void setinsertkey() {
 }
 
 void clear_prompt_rows() {
-    gotoxy(1, 24);
+    gotoxy(1, SCR_PROMPT_ROW);
     delline();
     delline();
-    gotoxy(1, 24);
+    gotoxy(1, SCR_PROMPT_ROW);
 }
 
 void show_font_mark() {

@@ -210,8 +210,8 @@ private:
 
 // The notice of a piece cut to the drawing's most rows.
 void notice_cut(const std::string& text) {
-    window_scope notice(1, 24, SCR_W, 24);
-    gotoxy(1, 24);
+    window_scope notice(1, SCR_PROMPT_ROW, SCR_W, SCR_PROMPT_ROW);
+    gotoxy(1, SCR_PROMPT_ROW);
     textattr(LIGHTRED);
     clreol();
     cputs(text);
@@ -251,12 +251,12 @@ int type_file(text_file& in, bool section) {
 }  // namespace
 
 void open_failed(const std::string& message) {
-    gotoxy(1, 24);
+    gotoxy(1, SCR_PROMPT_ROW);
     textcolor(12);
     textbackground(0);
     cputs(message);
     hit_a_key();
-    gotoxy(1, 24);
+    gotoxy(1, SCR_PROMPT_ROW);
     delline();
     gotoxy(1, 2);
 }

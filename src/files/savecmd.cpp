@@ -40,7 +40,7 @@ void tell_losses(std::span<const unsigned char> snapshot) {
     clear_prompt_rows();
     textcolor(LIGHTMAGENTA);
     for (size_t i = 0; i < lines.size(); ++i) {
-        gotoxy(1, 24 + static_cast<int>(i));
+        gotoxy(1, SCR_PROMPT_ROW + static_cast<int>(i));
         cputs(lines[i]);
     }
     hit_a_key();
@@ -66,7 +66,7 @@ int losses_agreed(int format, std::span<const unsigned char> snapshot) {
     clear_prompt_rows();
     textcolor(LIGHTMAGENTA);
     for (size_t i = 0; i < lines.size(); ++i) {
-        gotoxy(1, 24 + static_cast<int>(i));
+        gotoxy(1, SCR_PROMPT_ROW + static_cast<int>(i));
         cputs(lines[i]);
     }
     cputs(" ");
@@ -95,7 +95,7 @@ int savescrn() {
 
     std::string target;
     if (go && !savefile.empty()) {
-        gotoxy(1, 24);
+        gotoxy(1, SCR_PROMPT_ROW);
         clreol();
         cputs("Save file as:");
         textcolor(WHITE);
@@ -108,7 +108,7 @@ int savescrn() {
         gotoxy(1, 23);
         clreol();
         cprintf("Current File: %s", printable(savefile).c_str());
-        gotoxy(1, 24);
+        gotoxy(1, SCR_PROMPT_ROW);
         clreol();
         textcolor(MAGENTA);
         cputs("Filename:\r\n:");
@@ -133,9 +133,9 @@ int savescrn() {
         go = false;
     }
     if (go) {
-        gotoxy(1, 24);
+        gotoxy(1, SCR_PROMPT_ROW);
         delline();
-        gotoxy(1, 24);
+        gotoxy(1, SCR_PROMPT_ROW);
         textcolor(LIGHTMAGENTA);
         // Enter keeps the file in the format it has; ANSI with the row ends
         // the settings name, unless it was last saved with terminal ones.

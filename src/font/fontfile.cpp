@@ -33,7 +33,7 @@ constexpr int NAME_LEN = 78;
 // window puts the screen back.
 // The row is cleared first, so nothing of a prompt stays beside it.
 void report(const std::string& message) {
-    gotoxy(1, 24);
+    gotoxy(1, SCR_PROMPT_ROW);
     textcolor(LIGHTRED);
     textbackground(BLACK);
     clreol();
@@ -52,7 +52,7 @@ std::string fitted(const std::string& before, const std::string& name, const std
 void report_and_back(window_scope& whole, const std::string& message, const std::string& detail = {}) {
     if (!detail.empty()) {
         // The reader's first problem on row 25, cut to the row.
-        gotoxy(1, 25);
+        gotoxy(1, SCR_H);
         textcolor(LIGHTRED);
         textbackground(BLACK);
         clreol();

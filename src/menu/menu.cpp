@@ -129,9 +129,9 @@ void pulldown(int changed_before, menu_runner runs) {
 
 void clrscrn2() {
     close_menu();
-    window_scope whole(1, 1, 80, 25);
+    window_scope whole(1, 1, SCR_W, SCR_H);
     std::array<unsigned char, SCR_W * 2> row1{};
-    gettext(1, 1, 80, 1, row1);
+    gettext(1, 1, SCR_W, 1, row1);
     textcolor(LIGHTRED);
     textbackground(0);
     clear_prompt_rows();
@@ -140,7 +140,7 @@ void clrscrn2() {
     if (yn()) {
         textattr(LIGHTGRAY);
         clrscr();
-        puttext(1, 1, 80, 1, row1);
+        puttext(1, 1, SCR_W, 1, row1);
         whole.keep();
         // The rows out of view are cleared as the screen's are.
         for (int r = 0; r < dheight(); ++r)
@@ -162,7 +162,7 @@ void leavekatro() {
         rescued = emergency_file();
         if (rescued.empty()) {
             // Nowhere to put it: stay, and say so.
-            window_scope whole(1, 1, 80, 25);
+            window_scope whole(1, 1, SCR_W, SCR_H);
             textcolor(MAGENTA);
             textbackground(0);
             clear_prompt_rows();

@@ -17,6 +17,7 @@
 
 constexpr int SCR_W = 80;
 constexpr int SCR_H = 25;
+constexpr int SCR_PROMPT_ROW = SCR_H - 1;  // the first of the two prompt rows at the bottom
 constexpr int SCR_BYTES = SCR_W * SCR_H * 2;  // a whole-screen snapshot: 4000 bytes
 
 // A buffer for a whole-screen snapshot (4,000 of its 4,096 bytes are used).

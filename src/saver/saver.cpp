@@ -45,15 +45,15 @@ void split_screen(int n) {
 }
 
 void screen_saver(int restore_cursor) {
-    window(1, 1, 80, 25);
-    window_scope whole(1, 1, 80, 25);
+    window(1, 1, SCR_W, SCR_H);
+    window_scope whole(1, 1, SCR_W, SCR_H);
     seed(static_cast<unsigned long>(std::time(nullptr)));
     _setcursortype(0);
     textbackground(BLACK);
-    split_screen(25);
+    split_screen(SCR_H);
     while (!kbhitb()) {
         clrscr();
-        int y = next_random() * 25 / 32768 + 1;
+        int y = next_random() * SCR_H / 32768 + 1;
         int x = next_random() * 50 / 32768 + 1;
         int k = next_random() * 15 / 32768 + 1;
         gotoxy(x, y);
