@@ -11,6 +11,7 @@
 
 #include "editor/colortab.h"
 #include "pictures/pictures.h"
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/state.h"
 #include "editor/undo.h"
@@ -142,9 +143,8 @@ void clrscrn2() {
         clrscr();
         puttext(1, 1, SCR_W, 1, row1);
         whole.keep();
-        // The rows out of view are cleared as the screen's are.
-        for (int r = 0; r < dheight(); ++r)
-            if (r < vtop() || r >= vtop() + VIEW_ROWS) put_drow(r, blank_drow());
+        // Every row of the drawing, in view or not.
+        doc_fill({0, 0, doc_width() - 1, doc_height() - 1}, {' ', LIGHTGRAY});
     } else {
         clrscr();
         whole.close();
