@@ -91,10 +91,9 @@ int banner_file(const std::string& spec, const std::string& text, const std::str
     if (b.rows == 0) return fail(file, "font " + std::to_string(number) + " has no glyph for the text");
 
     // The cells as the grid the writers take: 80 columns, or as wide as the
-    // banner up to `width` for ANSI and pictures.
-    std::string ext = file_extension(out);
-    bool wide = ext == ".ans" || ext == ".png";
-    const int cols = wide ? std::clamp(std::min(b.cols, width), ansifmt::COLS, ansifmt::COLS_MAX) : ansifmt::COLS;
+    // banner up to `width` for the formats that keep a width.
+    file_kind kind = kind_of_name(out);
+    const int cols = keeps_width(kind) ? std::clamp(std::min(b.cols, width), ansifmt::COLS, ansifmt::COLS_MAX) : ansifmt::COLS;
     std::vector<unsigned char> cells(static_cast<size_t>(cols) * static_cast<size_t>(b.rows) * 2);
     for (size_t k = 0; k < cells.size(); k += 2) {
         cells[k] = ' ';
@@ -105,18 +104,18 @@ int banner_file(const std::string& spec, const std::string& text, const std::str
             for (int k = 0; k < 2; ++k)
                 cells[static_cast<size_t>((r * cols + c) * 2 + k)] = b.cells[static_cast<size_t>((r * b.cols + c) * 2 + k)];
 
-    std::string bytes, error;
-    if (ext == ".ans") {
-        bytes = ansifmt::ansi_file(cells, b.rows, nullptr, cols);
-    } else if (ext == ".png") {
-        if (!png_picture(cells, b.rows, false, bytes, error, cols)) return fail(out, error);
-    } else if (ext == ".asc" || ext == ".txt") {
-        bytes = heartfmt::ascii_text(cells, b.rows);
-    } else {
+    if (kind == file_kind::heart_codes || kind == file_kind::pipe || kind == file_kind::wwiv_pipe) {
         read_color();
         read_heart();
-        bytes = heartfmt::heart_text(cells, b.rows, current_code_table());
     }
+    boardfmt::screen grid;
+    grid.cols = cols;
+    grid.rows = b.rows;
+    grid.rows_in_text = b.rows;
+    grid.cells = std::move(cells);
+    std::string bytes, error;
+    std::vector<std::string> lost;
+    if (!write_kind(kind, grid, current_code_table(), bytes, error, lost)) return fail(out, error);
     if (!replace_file_atomically(out, bytes)) return fail(out, std::strerror(errno));
     if (damaged) std::fprintf(stderr, "katro: %s: %s\n", printable(file).c_str(), f.error.c_str());
     if (b.cols > cols)

@@ -28,7 +28,8 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: katro [--cp437] [--meta8] [--palette=dos|terminal] [--no-mouse] [FILE]\n"
-    "       katro --convert IN OUT [--width N] [--row-ends=dos|terminal]\n"
+    "       katro --convert IN OUT [--from=FORMAT] [--to=FORMAT] [--width N]\n"
+    "             [--row-ends=dos|terminal]\n"
     "       katro --banner FONT TEXT OUT [--width N] | katro --banner FONT --list\n"
     "       katro --serve FILE [--port N] [--bind ADDRESS] [--password P] [--path NAME]\n"
     "\n"
@@ -52,9 +53,16 @@ constexpr const char* USAGE =
     "             one DOS when COLORTERM is truecolor or 24bit, else terminal)\n"
     "  --no-mouse leave the mouse to the terminal (no clicks, drags or wheel);\n"
     "             KATRO.INI's \"Mouse = No\" does the same\n"
-    "  --convert  convert IN to OUT without opening the editor: IN is ANSI when\n"
-    "             it ends in .ans, else heart code; OUT is .ans ANSI, .png a\n"
-    "             picture, .asc or .txt ASCII, anything else heart code\n"
+    "  --convert  convert IN to OUT without opening the editor, each in the\n"
+    "             format its extension names: .ans ANSI, .png a picture (OUT\n"
+    "             only), .asc or .txt ASCII, .pip pipe codes, .pcb PCBoard, .avt\n"
+    "             Avatar, .syn Synchronet Ctrl-A codes, .xb XBin, .bin BIN,\n"
+    "             anything else heart code\n"
+    "  --from=FORMAT, --to=FORMAT\n"
+    "             --convert: IN or OUT in the named format whatever its name:\n"
+    "             ansi, heart, ascii, png, pipe, wwiv-pipe (pipe codes with\n"
+    "             |#0-|#9 for the colour table's colours), pcboard, avatar,\n"
+    "             synchronet, xbin, bin\n"
     "  --banner   write TEXT in the TheDraw font FONT (a .tdf file; FILE:N for\n"
     "             its N-th font) to OUT, in the format OUT's extension names as\n"
     "             for --convert; with --list, list the fonts of the file\n"
@@ -110,6 +118,12 @@ bool tool_args(int argc, char** argv, int from, std::vector<std::string>& names,
         } else if (a.rfind("--row-ends=", 0) == 0) {
             std::fputs("katro: --row-ends takes dos or terminal\n", stderr);
             return false;
+        } else if (a.rfind("--from=", 0) == 0) {
+            co.from = a.substr(7);
+            continue;
+        } else if (a.rfind("--to=", 0) == 0) {
+            co.to = a.substr(5);
+            continue;
         } else {
             names.push_back(a);
             continue;

@@ -96,6 +96,8 @@ std::string count_of(long n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+}  // namespace
+
 std::vector<std::string> loss_items(const heart_losses& l) {
     std::vector<std::string> items;
     if (l.col80) items.push_back(count_of(l.col80, "cell in column 80", "cells in column 80"));
@@ -108,6 +110,8 @@ std::vector<std::string> loss_items(const heart_losses& l) {
     if (l.past_80) items.push_back(count_of(l.past_80, "cell past column 80", "cells past column 80"));
     return items;
 }
+
+namespace {
 
 constexpr const char* LOSS_LEAD = "Saved. Lost: ";
 
@@ -196,8 +200,9 @@ std::vector<std::string> loss_lines(const heart_losses& l, std::size_t width, st
     return wrap_words(loss_text(l), width, max_lines);
 }
 
-std::string loss_list(const heart_losses& l) {
-    std::vector<std::string> items = loss_items(l);
+std::string loss_list(const heart_losses& l) { return item_list(loss_items(l)); }
+
+std::string item_list(const std::vector<std::string>& items) {
     std::string text;
     for (size_t i = 0; i < items.size(); ++i) {
         if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
@@ -206,10 +211,12 @@ std::string loss_list(const heart_losses& l) {
     return text;
 }
 
-std::string loss_text(const heart_losses& l) {
-    if (l.none()) return {};
-    return LOSS_LEAD + loss_list(l) + ".";
+std::string loss_sentence(const std::vector<std::string>& items) {
+    if (items.empty()) return {};
+    return LOSS_LEAD + item_list(items) + ".";
 }
+
+std::string loss_text(const heart_losses& l) { return loss_sentence(loss_items(l)); }
 
 int code_attr(int code, const code_table& t) {
     int attr = -1;

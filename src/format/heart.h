@@ -74,6 +74,12 @@ std::vector<std::string> wrap_words(const std::string& text, std::size_t width, 
 std::vector<std::string> loss_lines(const heart_losses& l, std::size_t width, std::size_t max_lines);
 // The same on one line.
 std::string loss_text(const heart_losses& l);
+// The items of that sentence ("2 cells in column 80"); any items as a list
+// ("a, b and c"), and as the sentence ("Saved. Lost: a, b and c."; empty for
+// none).
+std::vector<std::string> loss_items(const heart_losses& l);
+std::string item_list(const std::vector<std::string>& items);
+std::string loss_sentence(const std::vector<std::string>& items);
 
 // Removes the trailing spaces (byte 32) of a line; the codes between blanks
 // are not blanks and stay.
