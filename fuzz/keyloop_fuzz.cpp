@@ -42,6 +42,8 @@ constexpr int special[] = {
     key::alt_z, key::alt_backspace, key::alt_r, key::alt_backspace, key::alt_r, key::alt_backspace, key::alt_l,
     key::alt_s, key::alt_w, key::alt_e, key::alt_h, key::alt_eq, key::alt_x, key::ctrl_home, key::ctrl_end,
     key::alt_f, key::alt_n, key::alt_k, ' ', 'm', 'c', 'd', 'b', 'f',
+    // the drawing tools: pixel mode, the brush, shapes and fill
+    key::alt_p, key::alt_d, key::alt_j, key::alt_q, key::alt_t,
 };
 
 const std::filesystem::path& scratch_dir() {
