@@ -6,7 +6,7 @@
 # panes of 80 and 200 columns: Terminal right in both, DOS running a short
 # row on after a full one in the wider pane.
 import os, random, shutil, struct, subprocess, uuid
-from katro_tmux import check, e2e_args, png_pixels, shipped_ini
+from katro_tmux import Session, check, e2e_args, png_pixels, shipped_ini
 
 katro, src, work = e2e_args()
 ANSILOVE = shutil.which("ansilove")
@@ -195,4 +195,21 @@ check(open(os.path.join(d, "ini-t.ans"), "rb").read() == open(os.path.join(d, "t
 check(run("--convert", "t80.ans", "ini-d.ans", "--row-ends=dos").returncode == 0, "convert with --row-ends=dos")
 check(open(os.path.join(d, "ini-d.ans"), "rb").read() == open(os.path.join(d, "t80-dos.ans"), "rb").read(),
       "--row-ends=dos wins over the setting")
+# The editor: katro --width N FILE reads a piece without a record at N
+# columns; the drawing holds its first 80 and row 24 says so.
+s = Session(katro, d, args=["--width", "160", "p160n.ans"])
+try:
+    s.wait_for("This piece is 160 columns wide; the first 80 are loaded. Press a key.")
+    check(run("--convert", "p160n.ans", "p160n-first.asc", "--width", "160").returncode == 0, "ASCII of the piece")
+    lines = open(os.path.join(d, "p160n-first.asc"), "rb").read().decode("cp437").split("\r\n")
+    s.keys("Space")
+    s.wait_gone("Press a key")
+    s.settle()
+    rows = s.rows()
+    for r in range(10):
+        check(rows[1 + r][:79].rstrip() == lines[r].rstrip(),
+              "drawing row %d is the piece's row %d, first 79 columns:\n%r\n%r" % (r + 1, r + 1, rows[1 + r], lines[r]), s)
+    s.quit()
+finally:
+    s.close()
 print("ok")

@@ -18,6 +18,7 @@
 #include "base/printable.h"
 #include "convert/convert.h"
 #include "collab/serve.h"
+#include "files/ansifile.h"
 #include "files/emergency.h"
 #include "files/screenfile.h"
 #include "font/font.h"
@@ -27,7 +28,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: katro [--cp437] [--meta8] [--palette=dos|terminal] [--no-mouse] [FILE]\n"
+    "usage: katro [--cp437] [--meta8] [--palette=dos|terminal] [--no-mouse] [--width N] [FILE]\n"
     "       katro --convert IN OUT [--from=FORMAT] [--to=FORMAT] [--width N]\n"
     "             [--row-ends=dos|terminal]\n"
     "       katro --banner FONT TEXT OUT [--width N] | katro --banner FONT --list\n"
@@ -66,9 +67,9 @@ constexpr const char* USAGE =
     "  --banner   write TEXT in the TheDraw font FONT (a .tdf file; FILE:N for\n"
     "             its N-th font) to OUT, in the format OUT's extension names as\n"
     "             for --convert; with --list, list the fonts of the file\n"
-    "  --width N  --convert: read an ANSI IN at N columns (default: the width its\n"
-    "             SAUCE record gives, else 80); --banner: an .ans or .png OUT\n"
-    "             may be up to N columns wide (default 80). At most 1000.\n"
+    "  --width N  read an ANSI FILE or --convert's IN at N columns (default: the\n"
+    "             width its SAUCE record gives, else 80); --banner: an .ans or\n"
+    "             .png OUT may be up to N columns wide (default 80). 80 to 1000.\n"
     "  --row-ends=dos|terminal\n"
     "             how an ANSI OUT ends its rows: dos lets a full row end by\n"
     "             the wrap, as DOS viewers and ansilove draw it; terminal ends\n"
@@ -99,7 +100,20 @@ struct options {
     palette_choice palette = palette_choice::unset;
     std::string file;
     bool has_file = false;
+    int width = 0;  // the width FILE is read at when it is ANSI (0: its record's, else 80)
 };
+
+// A --width value: 80 to 1000. False with the reason on standard error.
+bool width_value(const std::string& value, int& width) {
+    char* end = nullptr;
+    long w = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != 0 || w < ansifmt::COLS || w > ansifmt::COLS_MAX) {
+        std::fprintf(stderr, "katro: --width takes a number from %d to %d\n", ansifmt::COLS, ansifmt::COLS_MAX);
+        return false;
+    }
+    width = static_cast<int>(w);
+    return true;
+}
 
 // The arguments of --convert and --banner from `from` on: the names in
 // `names` (anything that is not one of the options), the options in `co`. False with the reason on standard error.
@@ -128,13 +142,7 @@ bool tool_args(int argc, char** argv, int from, std::vector<std::string>& names,
             names.push_back(a);
             continue;
         }
-        char* end = nullptr;
-        long w = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != 0 || w < ansifmt::COLS || w > ansifmt::COLS_MAX) {
-            std::fprintf(stderr, "katro: --width takes a number from %d to %d\n", ansifmt::COLS, ansifmt::COLS_MAX);
-            return false;
-        }
-        co.width = static_cast<int>(w);
+        if (!width_value(value, co.width)) return false;
     }
     return true;
 }
@@ -189,6 +197,9 @@ int parse(int argc, char** argv, options& o) {
                 }
             } else if (a == "--no-mouse") {
                 o.term.mouse = false;
+            } else if (a == "--width" || a.rfind("--width=", 0) == 0) {
+                std::string value = a.size() > 7 ? a.substr(8) : i + 1 < argc ? argv[++i] : "";
+                if (!width_value(value, o.width)) return 2;
             } else {
                 std::fprintf(stderr, "katro: unknown option %s\n%s", printable(a).c_str(), USAGE);
                 return 2;
@@ -229,7 +240,9 @@ int run(const options& o) {
     if (show_intro) intro();
     clrscr();
     if (o.has_file) {
+        set_ansi_load_width(o.width);
         loadfile2(o.file);
+        set_ansi_load_width(0);
         // A name longer than the current-file slot is loaded but not kept:
         // a save then asks for a name instead of writing a cut-off one.
         if (o.file.size() <= SAVEFILE_MAX) savefile = o.file;

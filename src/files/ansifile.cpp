@@ -24,6 +24,7 @@ namespace {
 // Larger files are not art: they are refused rather than read.
 
 std::shared_ptr<const ansifmt::sauce> loaded_sauce;  // never changed in place: undo keeps it
+int load_width = 0;
 
 // The file last loaded or saved, and its format letter.
 std::string known_name;
@@ -75,7 +76,7 @@ int loadansifile2(const std::string& name) {
     static_assert(std::is_same_v<drow_t, ansifmt::row_cells>);
     std::vector<drow_t> drawing;
     ansifmt::picture pic = ansifmt::read_ansi_rows(
-        {reinterpret_cast<const unsigned char*>(text.data()), text.size()}, drawing, DRAW_MAX);
+        {reinterpret_cast<const unsigned char*>(text.data()), text.size()}, drawing, DRAW_MAX, load_width);
     text = std::string();
     if (drawing.size() < static_cast<std::size_t>(DRAW_MIN)) {
         drow_t blank;
@@ -145,8 +146,11 @@ void note_file_format(const std::string& name, char format) {
     known_format = format;
 }
 
+void set_ansi_load_width(int width) { load_width = width; }
+
 void reset_ansifile_state() {
     loaded_sauce.reset();
+    load_width = 0;
     known_name.clear();
     known_format = 0;
     keep_sauce_in_undo();

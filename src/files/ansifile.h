@@ -60,4 +60,7 @@ void keep_sauce_in_undo();
 char file_format(const std::string& name);
 void note_file_format(const std::string& name, char format);
 
+// The width the next ANSI loads read a piece at (0: its record's, else 80).
+void set_ansi_load_width(int width);
+
 void reset_ansifile_state();

@@ -422,3 +422,16 @@ TEST_F(ansi_files, APieceWiderThanTheDrawingLoadsItsFirstColumnsAndSaysSo) {
     EXPECT_EQ(drow_text(0, 80), std::string(80, 'a'));
     EXPECT_EQ(drow_text(1, 1), "c");
 }
+
+TEST_F(ansi_files, AWidthAskedForReadsAPieceWithoutARecordAtIt) {
+    temp_dir::write("wide.ans", std::string(80, 'a') + std::string(52, 'b') + "c");
+    set_ansi_load_width(132);
+    keys.type("q");
+    EXPECT_EQ(loadfile2("wide.ans"), 0);
+    set_ansi_load_width(0);
+    EXPECT_EQ(drow_text(0, 80), std::string(80, 'a'));
+    EXPECT_EQ(drow_text(1, 1), "c");
+    // Without it the piece is read at 80.
+    EXPECT_EQ(loadfile2("wide.ans"), 0);
+    EXPECT_EQ(drow_text(1, 3), "bbb");
+}
