@@ -98,116 +98,6 @@ constexpr int CLEAR_ATTR = 15;
 constexpr size_t PIECE = 80;
 
 
-// Types bytes as the console does with scrolling on, except that a move to
-// the next row from row 25 is held back until something is typed there: a
-// full canvas of 24 lines ends without scrolling its first line away. Each
-// canvas row that scrolls away is kept as a drawing row; once the drawing is
-// full the rest of the text is only counted.
-class typist {
-public:
-    void newline() {
-        if (full_) {
-            flush_count();
-            held_ = true;
-            x_ = 0;
-            return;
-        }
-        flush();
-        if (full_) {
-            held_ = true;
-            return;
-        }
-        if (wherey() < SCR_H) {
-            putch(13);
-            putch(10);
-        } else {
-            putch(13);
-            hold();
-        }
-    }
-    void type(int c) {
-        if (full_) {
-            flush_count();
-            if (++x_ == SCR_W) {
-                x_ = 0;
-                held_ = true;
-            }
-            return;
-        }
-        flush();
-        if (full_) {
-            x_ = 1;
-            return;
-        }
-        if (wherex() == SCR_W && wherey() == SCR_H) {
-            int saved = _wscroll;
-            _wscroll = 0;  // the character lands in (80,25); the cursor goes to column 1
-            putch(c);
-            _wscroll = saved;
-            hold();
-        } else {
-            putch(c);
-        }
-    }
-    // Bell and backspace never reach a new row.
-    void control(int c) {
-        if (!full_) putch(c);
-        else if (c == 8 && x_ > 0) --x_;
-    }
-    void attr(int a) {
-        if (!full_) textattr(a);
-    }
-    bool col1() const { return full_ ? x_ == 0 : wherex() == 1; }
-
-    // The drawing typed: the rows that scrolled away, then the canvas as it
-    // stood when the last of them went (or as it stands now).
-    std::vector<drow_t> rows() {
-        if (!full_) take_canvas(last_);
-        std::vector<drow_t> all = std::move(gone_);
-        all.insert(all.end(), last_.begin(), last_.end());
-        return all;
-    }
-    // The rows the text has, counted on past the ones kept.
-    int rows_seen() const { return static_cast<int>(gone_.size()) + VIEW_ROWS + extra_; }
-
-private:
-    void hold() { held_ = true; }
-    void flush() {
-        if (!held_) return;
-        if (static_cast<int>(gone_.size()) + VIEW_ROWS >= DRAW_MAX) {
-            // No room for another row: the canvas holds the drawing's last.
-            take_canvas(last_);
-            full_ = true;
-            flush_count();
-            return;
-        }
-        held_ = false;
-        drow_t row;
-        gettext(1, VIEW_FIRST, SCR_W, VIEW_FIRST, row);
-        gone_.push_back(row);
-        int a = gettextattr();
-        // The new row is blank in the colour the reader cleared the canvas
-        // in, as the rows above it were: a file loads as onto a canvas as
-        // tall as itself.
-        textattr(CLEAR_ATTR);
-        putch(10);
-        textattr(a);
-    }
-    void flush_count() {
-        if (!held_) return;
-        held_ = false;
-        if (extra_ < INT32_MAX / 2) ++extra_;
-    }
-    void take_canvas(std::array<drow_t, VIEW_ROWS>& to) {
-        for (int i = 0; i < VIEW_ROWS; ++i) gettext(1, VIEW_FIRST + i, SCR_W, VIEW_FIRST + i, to[static_cast<std::size_t>(i)]);
-    }
-    bool held_ = false;
-    std::vector<drow_t> gone_;
-    std::array<drow_t, VIEW_ROWS> last_{};
-    bool full_ = false;
-    int x_ = 0, extra_ = 0;
-};
-
 // The notice of a piece cut to the drawing's most rows.
 void notice_cut(const std::string& text) {
     window_scope notice(1, SCR_PROMPT_ROW, SCR_W, SCR_PROMPT_ROW);
@@ -226,25 +116,24 @@ void notice_rows(long rows) {
 
 // The common reader. Returns 0 at the end of the file or of the section, 1
 // after a read error (the caller reports it). The drawing becomes what was
-// read.
+// read, the cursor where the typing ended.
 int type_file(text_file& in, bool section) {
-    int saved = _wscroll;
-    _wscroll = 1;
+    heartfmt::heart_screen read = heartfmt::read_heart([&] { return in.get(); }, current_code_table(), section,
+                                                       VIEW_ROWS, DRAW_MAX, CLEAR_ATTR);
+    if (in.failed()) return 1;
+    for (long i = 0; i < read.bells; ++i) putch(7);
+    std::vector<drow_t> rows(static_cast<std::size_t>(read.rows));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        std::copy_n(read.cells.begin() + static_cast<std::ptrdiff_t>(r * rows[r].size()), rows[r].size(),
+                    rows[r].begin());
+    read.cells = std::vector<unsigned char>();
+    // The screen cleared as the text is typed onto it; the canvas then shows
+    // the drawing's last rows.
     textattr(CLEAR_ATTR);
     clrscr();
-    // Rows that scroll up off the canvas pass through row 1: it is put back
-    // as the clearing left it.
-    std::array<unsigned char, SCR_W * 2> row1{};
-    gettext(1, 1, SCR_W, 1, row1);
-    gotoxy(1, 2);
-    typist out;
-    heartfmt::type_text([&] { return in.get(); }, current_code_table(), out, section);
-    _wscroll = saved;
-    puttext(1, 1, SCR_W, 1, row1);
-    if (in.failed()) return 1;
-    int x = wherex(), y = wherey();
-    load_drawing(out.rows(), out.rows_seen());
-    gotoxy(x, y);
+    load_drawing(std::move(rows), read.rows_seen);
+    textattr(read.attr);
+    gotoxy(read.x, VIEW_FIRST + read.y);
     return 0;
 }
 

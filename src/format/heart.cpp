@@ -227,4 +227,22 @@ int code_attr(int code, const code_table& t) {
     return attr;
 }
 
+heart_screen read_heart(std::span<const unsigned char> bytes, const code_table& t, bool section, int view,
+                        int max_rows, int clear_attr) {
+    std::size_t at = 0;
+    auto next = [&]() -> int {
+        while (at < bytes.size()) {
+            const int c = bytes[at++];
+            if (c == 13) continue;
+            if (c == 26) {
+                at = bytes.size();
+                return -1;
+            }
+            return c;
+        }
+        return -1;
+    };
+    return read_heart(next, t, section, view, max_rows, clear_attr);
+}
+
 }  // namespace heartfmt

@@ -129,4 +129,152 @@ void type_text(Next&& next, const code_table& t, Sink& out, bool section = false
     }
 }
 
+// A heart-code text read into cells: typed as onto a canvas of `view` rows
+// (cleared in `clear_attr`, typing from its first cell in that colour), each
+// row that scrolls up off it kept above the rest, so that the text becomes
+// as many rows as it has (up to `max_rows`; past them only counted).
+struct heart_screen {
+    std::vector<unsigned char> cells;  // rows of COLS cells, 2 bytes a cell
+    int rows = 0;                      // rows in cells (at least `view`)
+    long rows_seen = 0;                // rows the text has, counted past max_rows
+    long bells = 0;                    // bell bytes typed (the reader rings them)
+    int x = 1, y = 0;                  // where typing ended: column 1..COLS, row of the last `view` rows
+    int attr = 0;                      // the colour typing ended in
+};
+
+// The canvas the text is typed onto. A move to the next row from the last
+// one is held back until something is typed there: a full canvas of `view`
+// lines ends without scrolling its first line away.
+class grid_typist {
+public:
+    grid_typist(int view, int max_rows, int clear_attr)
+        : view_(view < 1 ? 1 : view), max_(max_rows < view_ ? view_ : max_rows), clear_(clear_attr & 0xFF),
+          attr_(clear_) {
+        canvas_.assign(static_cast<std::size_t>(view_), blank());
+    }
+    void newline() {
+        if (full_) {
+            flush_count();
+            held_ = true;
+            x_ = 0;
+            return;
+        }
+        flush();
+        if (full_) {
+            held_ = true;
+            return;
+        }
+        cx_ = 1;
+        if (cy_ < view_ - 1) ++cy_;
+        else held_ = true;
+    }
+    void type(int c) {
+        if (full_) {
+            flush_count();
+            if (++x_ == COLS) {
+                x_ = 0;
+                held_ = true;
+            }
+            return;
+        }
+        flush();
+        if (full_) {
+            x_ = 1;
+            return;
+        }
+        put(c);
+        if (cx_ == COLS && cy_ == view_ - 1) {
+            cx_ = 1;  // the character lands in the last cell; the next row waits
+            held_ = true;
+        } else if (++cx_ > COLS) {
+            cx_ = 1;
+            ++cy_;
+        }
+    }
+    // Bell and backspace never reach a new row.
+    void control(int c) {
+        if (!full_) {
+            if (c == 7) ++bells_;
+            else if (c == 8 && cx_ > 1) --cx_;
+        } else if (c == 8 && x_ > 0) {
+            --x_;
+        }
+    }
+    void attr(int a) {
+        if (!full_) attr_ = a & 0xFF;
+    }
+    bool col1() const { return full_ ? x_ == 0 : cx_ == 1; }
+
+    heart_screen result() {
+        heart_screen r;
+        if (!full_) last_ = canvas_;
+        r.rows = static_cast<int>(gone_.size() + last_.size());
+        r.cells.reserve(static_cast<std::size_t>(r.rows) * COLS * 2);
+        for (const row_t& row : gone_) r.cells.insert(r.cells.end(), row.begin(), row.end());
+        for (const row_t& row : last_) r.cells.insert(r.cells.end(), row.begin(), row.end());
+        r.rows_seen = static_cast<long>(gone_.size()) + view_ + extra_;
+        r.bells = bells_;
+        r.x = cx_;
+        r.y = cy_;
+        r.attr = attr_;
+        return r;
+    }
+
+private:
+    using row_t = std::array<unsigned char, COLS * 2>;
+    row_t blank() const {
+        row_t r;
+        for (std::size_t i = 0; i < r.size(); i += 2) {
+            r[i] = ' ';
+            r[i + 1] = static_cast<unsigned char>(clear_);
+        }
+        return r;
+    }
+    void put(int c) {
+        row_t& row = canvas_[static_cast<std::size_t>(cy_)];
+        row[static_cast<std::size_t>(cx_ - 1) * 2] = static_cast<unsigned char>(c);
+        row[static_cast<std::size_t>(cx_ - 1) * 2 + 1] = static_cast<unsigned char>(attr_);
+    }
+    void flush() {
+        if (!held_) return;
+        if (static_cast<int>(gone_.size()) + view_ >= max_) {
+            // No room for another row: the canvas holds the text's last.
+            last_ = canvas_;
+            full_ = true;
+            flush_count();
+            return;
+        }
+        held_ = false;
+        // The first row goes up; the new one is blank in the colour the
+        // canvas was cleared in, as the rows above it were.
+        gone_.push_back(canvas_.front());
+        canvas_.erase(canvas_.begin());
+        canvas_.push_back(blank());
+    }
+    void flush_count() {
+        if (!held_) return;
+        held_ = false;
+        if (extra_ < INT32_MAX / 2) ++extra_;
+    }
+
+    int view_, max_, clear_, attr_;
+    std::vector<row_t> canvas_, gone_, last_;
+    int cx_ = 1, cy_ = 0;
+    bool held_ = false, full_ = false;
+    int x_ = 0;
+    long extra_ = 0, bells_ = 0;
+};
+
+// Reads the text `next()` gives (as type_text) into cells.
+template <class Next>
+heart_screen read_heart(Next&& next, const code_table& t, bool section, int view, int max_rows, int clear_attr) {
+    grid_typist out(view, max_rows, clear_attr);
+    type_text(next, t, out, section);
+    return out.result();
+}
+
+// The same from a file's bytes: CR bytes are dropped and Ctrl-Z ends the text.
+heart_screen read_heart(std::span<const unsigned char> bytes, const code_table& t, bool section, int view,
+                        int max_rows, int clear_attr);
+
 }  // namespace heartfmt
