@@ -21,6 +21,19 @@ try:
     s.wait_for("(1,1)")
 
     # Mark (1,2)-(3,3) and move it 4 right, 2 down.
+    # A burst of keys while marking (a held arrow key): the mark shows up to
+    # the cursor once they are in.
+    s.keys("M-b")
+    s.wait_for("MARK: Move to Lower-Right corner and press [SPACE]. [ESC] Aborts")
+    s.keys(*["Right"] * 7, *["Down"] * 3)
+    s.settle()
+    g = s.cells(blanks=True)
+    check(all(g[y - 1][x - 1][2] == 7 for x in range(1, 9) for y in range(2, 6)) and g[4][8][2] == 0
+          and g[5][7][2] == 0, "the burst's mark reaches (8,5): %r" % (g[4][7],), s)
+    s.keys("Escape")
+    s.wait_for("Set 1 :")
+    s.keys("Home", "Up", "Up", "Up", "Up")
+    s.wait_for("(1,1)")
     s.keys("M-b")
     # While marking, the cells marked so far show inverted, and only they.
     s.wait_for("MARK: Move to Lower-Right corner and press [SPACE]. [ESC] Aborts")
@@ -32,10 +45,17 @@ try:
     s.keys("Space")
     s.wait_for("BLOCK: [M]ove, [C]opy, [B]ox, [F]ill, f[O]nt, [D]elete, [Q]uit.")
     s.settle()
-    check(s.cell(1, 2) == ("A", 7, 0), "the mark is gone once marking ends: %r" % (s.cell(1, 2),), s)
+    check(s.cell(1, 2) == ("A", 0, 7) and s.cell(3, 3) == ("F", 0, 7),
+          "the mark stays while the menu waits: %r" % (s.cell(1, 2),), s)
     s.keys("m")
     s.wait_for("MOVE BLOCK: [ENTER], [ESC].")
-    s.keys("Right", "Right", "Right", "Right", "Down", "Down", "Enter")
+    s.keys("Right", "Right", "Right", "Right", "Down", "Down")
+    s.settle()
+    # While it moves, the block's frame (here every cell of a 3 x 2 block)
+    # shows where it is.
+    check(s.cell(5, 4) == ("A", 0, 7) and s.cell(7, 5) == ("F", 0, 7) and s.cell(8, 4)[1:] == (7, 0),
+          "the carried block's frame shows: %r" % (s.cell(5, 4),), s)
+    s.keys("Enter")
     s.wait_for("Set 1 :")
     s.settle()
     check(rows_at(s, 1, 2, 3) == "   " and rows_at(s, 1, 3, 3) == "   ", "the old place is blank", s)

@@ -108,13 +108,16 @@ class Session:
     def settle(self, delay=0.3):
         time.sleep(delay)
 
-    def cells(self):
-        """The screen as a 25 x 80 grid of (char, fg, bg), colours as PC numbers."""
+    def cells(self, blanks=False):
+        """The screen as a 25 x 80 grid of (char, fg, bg), colours as PC numbers.
+        With `blanks`, the blanks at the end of each row are read too (in
+        their colours); else they count as light grey on black."""
         grid = [[(" ", 7, 0) for _ in range(80)] for _ in range(25)]
         # tmux writes only the changes from the cell before, across the end
         # of a line too: the colours carry on into the next line.
         fg, bg = 7, 0
-        for y, line in enumerate(self.capture(colours=True).split("\n")[:25]):
+        text = self.tmux("capture-pane", "-p", "-e", "-N", "-t", "k") if blanks else self.capture(colours=True)
+        for y, line in enumerate(text.split("\n")[:25]):
             x = 0
             for m in re.finditer(r"\x1b\[([0-9;]*)m|(.)", line):
                 if m.group(2) is not None:

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <optional>
 #include <span>
 
 #include "editor/cursor.h"
@@ -90,7 +92,10 @@ int moveblock(int top, int left, int bottom, int right, canvas_snap& background)
     block_prompt("MOVE BLOCK: [ENTER], [ESC]. ", RED);
     park_hidden();
     int kept = 0;
+    // The block's frame shows where it is while it moves.
+    mark_scope frame;
     for (;;) {
+        frame.frame(block.at.left, block.at.top, block.at.right, block.at.bottom);
         int k = read_key();
         if (block.follow(k, background) || key::is_ext(k)) continue;
         if (k == key::esc) break;
@@ -116,7 +121,9 @@ int copyblock(int top, int left, int bottom, int right, canvas_snap& background)
     block_prompt("COPY BLOCK: [S]tamp, [ENTER], [ESC]. ", LIGHTBLUE);
     park_hidden();
     int kept = 0;
+    mark_scope frame;
     for (;;) {
+        frame.frame(copy.at.left, copy.at.top, copy.at.right, copy.at.bottom);
         int k = read_key();
         if (copy.follow(k, background) || key::is_ext(k)) continue;
         if (k == 'S' || k == 's') {
@@ -154,12 +161,12 @@ void block_edit() {
     currcol = y;
     block_prompt("MARK: Move to Lower-Right corner and press [SPACE]. [ESC] Aborts", LIGHTBLUE);
     gotoxy(x, y);
+    // The cells marked so far show inverted, on the screen only: the
+    // drawing never holds the mark. It stays while the menu waits.
+    std::optional<mark_scope> mark(std::in_place);
     {
-        // The cells marked so far show inverted, on the screen only: the
-        // drawing never holds the mark.
-        mark_scope mark;
         for (;;) {
-            mark.set(x0, y0, x, y);
+            mark->set(x0, y0, x, y);
             currow = x;
             currcol = y;
             int k = read_key();
@@ -206,6 +213,8 @@ void block_edit() {
         int k = read_key();
         if (key::is_ext(k)) continue;
         done = true;
+        // A choice made, the command shows the block its own way.
+        if (upcase(k) > 0 && std::strchr("MCBFODQ", upcase(k))) mark.reset();
         switch (upcase(k)) {
         case 'M': kept = moveblock(b.top, b.left, b.bottom, b.right, background); break;
         case 'C': kept = copyblock(b.top, b.left, b.bottom, b.right, background); break;

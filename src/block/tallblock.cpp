@@ -3,6 +3,8 @@
 // changes and shown through the view while the command runs, and is made to
 // the drawing only when the command ends with a result.
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -225,8 +227,12 @@ int carry(tall_block& tb, const drect& b, bool blank_source) {
                  blank_source ? RED : LIGHTBLUE);
     _setcursortype(0);
     if (blank_source) tb.add([b](drow_t& d, int r) { fill(d, r, b, ' ', WHITE); });
+    // The block's frame shows where it is while it moves (its part in view).
+    mark_scope frame;
     for (;;) {
         tb.show(vt, [&](drow_t& d, int r) { paint(d, r, at, c); });
+        frame.frame(at.left, std::clamp(at.top - vt + VIEW_FIRST, VIEW_FIRST, SCR_H), at.right,
+                    std::clamp(at.bottom - vt + VIEW_FIRST, VIEW_FIRST, SCR_H));
         gotoxy(currow, currcol);
         int k = read_key();
         if (carry_move(k, at, vt, tb.height()) || key::is_ext(k)) continue;
@@ -279,11 +285,12 @@ void tall_block_edit() {
     int x0 = x, r0 = r;
     bool pressed = false;
     block_prompt("MARK: Move to Lower-Right corner and press [SPACE]. [ESC] Aborts", LIGHTBLUE);
+    // The mark stays while the menu waits.
+    std::optional<mark_scope> mark(std::in_place);
     {
-        mark_scope mark;
         for (;;) {
             y = r - vt + VIEW_FIRST;
-            mark.set(x0, std::clamp(r0 - vt + VIEW_FIRST, VIEW_FIRST, SCR_H), x, y);
+            mark->set(x0, std::clamp(r0 - vt + VIEW_FIRST, VIEW_FIRST, SCR_H), x, y);
             currow = x;
             currcol = y;
             gotoxy(x, y);
@@ -333,6 +340,8 @@ void tall_block_edit() {
         int k = read_key();
         if (key::is_ext(k)) continue;
         done = true;
+        // A choice made, the command shows the block its own way.
+        if (upcase(k) > 0 && std::strchr("MCBFODQ", upcase(k))) mark.reset();
         switch (upcase(k)) {
         case 'M': kept = carry(tb, b, true); break;
         case 'C': kept = carry(tb, b, false); break;

@@ -8,6 +8,7 @@ namespace {
 struct display_state {
     bool ice = false;
     bool marked = false;
+    bool frame = false;  // only the rectangle's edge cells
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
@@ -19,7 +20,13 @@ std::array<unsigned char, SCR_BYTES> overlay{};
 void set_ice_mode(bool on) { disp.ice = on; }
 bool ice_mode() { return disp.ice; }
 
+void set_screen_frame(int x0, int y0, int x1, int y1) {
+    set_screen_mark(x0, y0, x1, y1);
+    disp.frame = true;
+}
+
 void set_screen_mark(int x0, int y0, int x1, int y1) {
+    disp.frame = false;
     disp.left = std::clamp(std::min(x0, x1), 1, SCR_W);
     disp.right = std::clamp(std::max(x0, x1), 1, SCR_W);
     disp.top = std::clamp(std::min(y0, y1), 1, SCR_H);
@@ -44,6 +51,8 @@ const std::array<unsigned char, SCR_BYTES>& shown_cells() {
     overlay = screen_cells();
     for (int y = disp.top; y <= disp.bottom; ++y)
         for (int x = disp.left; x <= disp.right; ++x) {
+            bool edge = y == disp.top || y == disp.bottom || x == disp.left || x == disp.right;
+            if (disp.frame && !edge) continue;
             std::size_t i = static_cast<std::size_t>(((y - 1) * SCR_W + x - 1) * 2 + 1);
             overlay[i] = static_cast<unsigned char>(marked_attr(overlay[i], disp.ice));
         }

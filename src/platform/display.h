@@ -14,6 +14,9 @@ bool ice_mode();
 // Marks the rectangle between two corners (whole-screen coordinates, in
 // either order, clipped to the screen) until cleared.
 void set_screen_mark(int x0, int y0, int x1, int y1);
+// The same for the rectangle's edge cells only: the frame of a block that
+// is carried, its cells shown as they are inside it.
+void set_screen_frame(int x0, int y0, int x1, int y1);
 void clear_screen_mark();
 bool screen_mark_on();
 
@@ -34,6 +37,7 @@ public:
     mark_scope(const mark_scope&) = delete;
     mark_scope& operator=(const mark_scope&) = delete;
     void set(int x0, int y0, int x1, int y1) { set_screen_mark(x0, y0, x1, y1); }
+    void frame(int x0, int y0, int x1, int y1) { set_screen_frame(x0, y0, x1, y1); }
 };
 
 void reset_display();

@@ -82,6 +82,7 @@ render_caps caps_for_term(const char* term, bool utf8) {
         c.bce = c.rep = true;
     } else if (starts(term, "tmux")) {
         c.bce = c.rep = true;
+        c.erase_black_only = true;
     } else if (starts(term, "linux")) {
         c.bce = true;
         c.decscusr = false;
@@ -381,7 +382,7 @@ std::string term_renderer::render_full(std::span<const unsigned char> cells, int
             for (int x = 1; x <= SCR_W; ++x)
                 if (int32_t w = want_at(cells, x, y); blank_glyph(w)) ++count[((w >> 8) & bm) >> 4];
         int bg = 0;
-        for (int b = 1; b < 16; ++b)
+        for (int b = 1; b < 16 && !caps_.erase_black_only; ++b)
             if (count[b] > count[bg]) bg = b;
         set_attr(out, 7 | bg << 4, true);
         out += "\x1b[2J";
@@ -612,7 +613,8 @@ void term_renderer::scroll_rows(std::string& out, std::span<const unsigned char>
     }
     // The rows that come in are blank, in the current background where the
     // terminal erases with it.
-    const int32_t fresh = caps_.bce && attr_ >= 0 ? norm(' ', attr_) : -1;
+    const int32_t fresh =
+        caps_.bce && attr_ >= 0 && (!caps_.erase_black_only || ((attr_ & bg_mask()) >> 4) == 0) ? norm(' ', attr_) : -1;
     auto at = [&](int y) { return shown_.begin() + static_cast<std::ptrdiff_t>((y - 1) * SCR_W); };
     if (best > 0) {
         std::copy(at(top + k), at(bottom + 1), at(top));
@@ -643,7 +645,7 @@ void term_renderer::draw_rows(std::string& out, std::span<const unsigned char> c
                 continue;
             }
             int a = w >> 8;
-            if (caps_.bce && blank_glyph(w)) {
+            if (caps_.bce && blank_glyph(w) && (!caps_.erase_black_only || ((a & bm) >> 4) == 0)) {
                 // A run of blanks of one background: erase it rather than
                 // write it, when that is shorter.
                 int end = x, changed = 0;

@@ -21,6 +21,11 @@ struct render_caps {
     bool bright_bg = true;     // bright backgrounds (SGR 100..107, or RGB)
     bool scroll_region = false;  // DECSTBM (CSI t;b r), line feed and reverse index scroll within it,
                                  // and insert / delete line (CSI n L, CSI n M)
+    // Cells erased in a background other than black are lost from what the
+    // terminal tells of its screen (tmux's capture-pane, which heartcap and
+    // screen readers take, keeps no erased cell past a row's last written
+    // one): such blanks are written as spaces, and only black is erased.
+    bool erase_black_only = false;
 };
 
 // How colours are written: the terminal's own 16 colours (SGR 30..37,

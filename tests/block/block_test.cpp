@@ -148,18 +148,68 @@ TEST_F(block, TheBlockBeingMarkedShowsOnTheScreenOnly) {
     expect_marked(4, 5, 6, 7);  // the corners in either order
     EXPECT_EQ(screen_cells()[at(5, 6) + 1], start[at(5, 6) + 1]);
 
-    // Esc, or Space that ends the marking: the cells show as they are.
-    for (int end : {static_cast<int>(key::esc), static_cast<int>(' ')}) {
+    // Space that ends the marking: the mark stays while the BLOCK menu
+    // waits; Esc there, or Esc while marking: the cells show as they are.
+    restart();
+    draw_pattern();
+    walk(1, 2, 6, 5);
+    keys.press({key::alt_b, key::left, key::down, ' '});
+    run_top();
+    ASSERT_TRUE(frames.back().mark_on);
+    expect_marked(5, 5, 6, 6);
+    for (const std::vector<int>& end : {std::vector<int>{key::esc}, std::vector<int>{' ', 'q'}}) {
         restart();
         draw_pattern();
         walk(1, 2, 6, 5);
-        keys.press({key::alt_b, key::left, key::down, end});
+        keys.press({key::alt_b, key::left, key::down});
+        for (int k : end) keys.press(k);
         run_top();
         ASSERT_FALSE(frames.empty());
-        EXPECT_FALSE(frames.back().mark_on) << end;
+        EXPECT_FALSE(frames.back().mark_on) << end.size();
         EXPECT_EQ(canvas_diff(start), "");
         for (int x = 1; x <= 80; ++x) ASSERT_EQ(frames.back().shown[at(x, 6) + 1], start[at(x, 6) + 1]) << x;
     }
+}
+
+TEST_F(block, EveryFrameShowsTheMarkUpToTheCursorAndTheCarriedBlocksFrame) {
+    draw_pattern();
+    shown_screens frames;
+    frames.watch(keys);
+    // A burst of keys: the last frame shows the rectangle to the cursor.
+    keys.press(key::alt_b);
+    for (int i = 0; i < 7; ++i) keys.press(key::right);
+    for (int i = 0; i < 3; ++i) keys.press(key::down);
+    run_top();
+    ASSERT_TRUE(frames.back().mark_on);
+    EXPECT_EQ(cursor_x(), 8);
+    EXPECT_EQ(cursor_y(), 5);
+    for (int y = 2; y <= 6; ++y)
+        for (int x = 1; x <= 9; ++x) {
+            int a = start[at(x, y) + 1];
+            bool in = x <= 8 && y <= 5;
+            ASSERT_EQ(frames.back().shown[at(x, y) + 1], in ? marked_attr(a, false) : a) << x << "," << y;
+        }
+    // Moving it: the frame of the block (its edge cells) where it is now.
+    restart();
+    draw_pattern();
+    keys.press(key::alt_b);
+    for (int i = 0; i < 7; ++i) keys.press(key::right);
+    for (int i = 0; i < 3; ++i) keys.press(key::down);
+    keys.press({' ', 'm', key::right, key::down});
+    run_top();
+    ASSERT_TRUE(frames.back().mark_on);
+    const screen& shown = frames.back().shown;
+    const screen& held = frames.back().cells;
+    for (int y = 2; y <= 7; ++y)
+        for (int x = 1; x <= 10; ++x) {
+            bool inside = x >= 2 && x <= 9 && y >= 3 && y <= 6;
+            bool edge = inside && (x == 2 || x == 9 || y == 3 || y == 6);
+            int a = held[at(x, y) + 1];
+            ASSERT_EQ(shown[at(x, y) + 1], edge ? marked_attr(a, false) : a) << x << "," << y;
+        }
+    keys.press(key::enter);
+    run_top();
+    EXPECT_FALSE(frames.back().mark_on);
 }
 
 TEST_F(block, AnyTwoCornersMakeTheSameBlock) {

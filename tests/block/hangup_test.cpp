@@ -70,8 +70,9 @@ TEST_F(hangup, InsideTheBlockCommandSavesTheDrawingBeforeIt) {
         std::vector<int> ks = {key::alt_b};
         ks.insert(ks.end(), c.keys.begin(), c.keys.end());
         EXPECT_EQ(drop_after(ks), drawing);
-        // While marking, the block shows inverted: the copy has none of it.
-        EXPECT_EQ(marked_at_drop, c.wait == std::string("marking"));
+        // While marking, at the menu and while carried, the block (or its
+        // frame) shows inverted: the copy has none of it.
+        EXPECT_EQ(marked_at_drop, c.wait != std::string("box prompt") && c.wait != std::string("fill prompt"));
     }
 }
 

@@ -207,6 +207,36 @@ TEST(term_render, one_cell_writes_only_that_cell) {
     EXPECT_EQ(r.render(c, 2, 14, 0, false), "\x1b[?25l");
 }
 
+TEST(term_render, under_tmux_only_black_blanks_are_erased) {
+    // tmux keeps no erased cell past a row's last written one in what it
+    // tells of its screen (capture-pane): blanks of another background are
+    // written there, black ones may still be erased.
+    for (const char* term : {"xterm-256color", "tmux-256color"}) {
+        SCOPED_TRACE(term);
+        const render_caps caps = caps_for_term(term, true);
+        const bool tmux = std::string(term).starts_with("tmux");
+        EXPECT_EQ(caps.erase_black_only, tmux);
+        term_renderer r(caps);
+        emulator e(caps.utf8, caps.bce);
+        cells c = blank_screen();
+        e.play(r.render(c, 1, 2, 1, true));
+        for (int y = 3; y <= 5; ++y)
+            for (int x = 1; x <= 8; ++x) put(c, x, y, ' ', 0x70);
+        for (int x = 1; x <= 80; ++x) put(c, x, 7, ' ', 0x10);
+        std::string out = r.render(c, 8, 5, 1, false);
+        e.play(out);
+        e.expect_shows(c, term);
+        const bool erased = out.find("X") != std::string::npos || out.find("\x1b[K") != std::string::npos;
+        EXPECT_EQ(erased, !tmux) << out;
+        // Back to black: erasing is fine everywhere.
+        c = blank_screen();
+        out = r.render(c, 8, 5, 1, false);
+        e.play(out);
+        e.expect_shows(c, term);
+        EXPECT_TRUE(out.find("X") != std::string::npos || out.find("\x1b[K") != std::string::npos) << out;
+    }
+}
+
 TEST(term_render, dos_colours_map_to_ansi) {
     struct {
         int attr;
