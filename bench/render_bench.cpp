@@ -263,8 +263,9 @@ std::string katro_path(const char* argv0) {
 }
 
 // Returns katro's peak resident memory (VmHWM at the save question) in KiB,
-// or -1.
-long katro_peak_kib(const std::string& katro, int& status) {
+// or -1. With `curses`, the same keys go to the plain ncurses editor
+// (`katro` is then katro_curses_editor), which Ctrl-Q ends.
+long katro_peak_kib(const std::string& katro, int& status, bool curses = false) {
     if (access(katro.c_str(), X_OK) != 0) return -1;
     char dir[] = "/tmp/katro-bench-XXXXXX";
     if (!mkdtemp(dir)) return -1;
@@ -298,7 +299,7 @@ long katro_peak_kib(const std::string& katro, int& status) {
     send("\x1bx");        // Alt-X
     drain(master, 100);
     const long hwm = status_kib(pid, "VmHWM");
-    send("n");
+    send(curses ? "\x11" : "n");
     struct rusage ru {};
     int st = 0;
     for (int i = 0; i < 100; ++i) {
@@ -459,6 +460,13 @@ int main(int argc, char** argv) {
         else
             std::printf("    katro under a pty, 300 keys typed then Alt-X n: VmHWM %ld KiB (%.1f MB), exit status %d\n",
                         kib, kib / 1024.0, status);
+        int cstatus = -1;
+        const std::string bench = katro_self();
+        long ckib = katro_peak_kib(bench.substr(0, bench.rfind('/') + 1) + "katro_curses_editor", cstatus, true);
+        if (kib >= 0 && ckib > 0)
+            std::printf("    a plain ncurses editor, the same keys: VmHWM %ld KiB, exit status %d: katro %.2f x"
+                        " (anchor: at most 1.3)\n",
+                        ckib, cstatus, static_cast<double>(kib) / static_cast<double>(ckib));
         struct rusage self {};
         getrusage(RUSAGE_SELF, &self);
         std::printf("    this benchmark itself (ncurses included): ru_maxrss %ld KiB\n", self.ru_maxrss);

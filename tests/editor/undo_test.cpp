@@ -248,6 +248,37 @@ TEST_F(undo_store, a_new_step_after_an_undo_drops_the_redo_list) {
     EXPECT_EQ(screen_row_text(2).substr(0, 10), "a        z");
 }
 
+// A cleared row keeps its old cells and only a mark for the blank side:
+// clearing 10,000 full rows holds what the old rows take and little more,
+// and undoing and redoing it gives each side back.
+TEST_F(undo_store, a_cleared_side_is_held_as_blank) {
+    set_dheight(DRAW_MAX);
+    for (int r = 0; r < DRAW_MAX; ++r)
+        put_drow(r, filled_row(static_cast<unsigned char>('A' + r % 26), static_cast<unsigned char>(1 + r % 15)));
+    const drawing_snap full = snap();
+    reset_undo_state();
+    undo_begin();
+    for (int r = 0; r < DRAW_MAX; ++r) put_drow(r, blank_drow());
+    undo_end();
+    const drawing_snap cleared = snap();
+    ASSERT_EQ(undo_count(), 1u);
+    const std::size_t old_side = std::size_t{DRAW_MAX} * (4 + DRAW_W * 2);  // a span head and the old cells a row
+    EXPECT_GE(undo_bytes(), old_side);
+    EXPECT_LE(undo_bytes(), old_side + old_side / 50);
+    ASSERT_TRUE(undo());
+    EXPECT_TRUE(snap() == full);
+    ASSERT_TRUE(redo());
+    EXPECT_TRUE(snap() == cleared);
+    // And the other way: rows written over blank ones hold only the new side.
+    reset_undo_state();
+    undo_begin();
+    for (int r = 0; r < DRAW_MAX; ++r) put_drow(r, full.rows[static_cast<std::size_t>(r)]);
+    undo_end();
+    EXPECT_LE(undo_bytes(), old_side + old_side / 50);
+    ASSERT_TRUE(undo());
+    EXPECT_TRUE(snap() == cleared);
+}
+
 TEST_F(undo_store, memory_is_bounded_and_small_steps_cost_bytes) {
     // A thousand and more one-cell steps are all kept, each a few bytes.
     for (int i = 0; i < 1500; ++i) {
