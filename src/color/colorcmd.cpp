@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "color/attrpick.h"
 #include "editor/canvas.h"
 #include "editor/colortab.h"
 #include "editor/charset.h"
@@ -53,6 +54,9 @@ void draw_picker() {
     cputs("Choose a Color, Left and Right Arrow Keys, Esc to Abort");
     gotoxy(13, 4);
     cputs("                           *  *  *  *  *  *          ");
+    gotoxy(20, 7);
+    textattr(LIGHTGRAY);
+    cputs("Tab: any colour, every foreground on every background");
     for (int n = 0; n < 16; ++n) {
         gotoxy(entry_col(n), ENTRY_ROW);
         textattr(color[static_cast<size_t>(n)] & 0xFF);
@@ -142,6 +146,16 @@ void changecolor() {
             int k = read_key();
             if (k == key::mouse) k = picker_click(sel, setno);
             if (k == key::esc) break;
+            if (k == key::tab) {
+                // Any colour: the picker of every foreground on every
+                // background, over this one; Esc there comes back here.
+                if (int a = pick_attr(current_attr()); a >= 0) {
+                    set_current_attr(a);
+                    fsetnum = setno;
+                    break;
+                }
+                continue;
+            }
             if (k == key::enter) {
                 if (sel == BLACK_ON_BLACK) {
                     curfore = curback = 0;

@@ -7,6 +7,7 @@
 
 #include "block/block.h"
 #include "codes/codes.h"
+#include "color/attrpick.h"
 #include "color/colorcmd.h"
 #include "color/coloredit.h"
 #include "editor/colortab.h"
@@ -210,6 +211,14 @@ const command table[] = {
      key::ctrl_up},
     {"prev-color", "Ctrl-Down", "previous colour on black", [](int) { step_color(-1); }, false,
      key::ctrl_down, key::ctrl_down},
+    {"next-fore", "Ctrl-Right", "next foreground, on any background", [](int) { step_fore(+1); }, false,
+     key::ctrl_right, key::ctrl_right},
+    {"prev-fore", "Ctrl-Left", "previous foreground, on any background", [](int) { step_fore(-1); }, false,
+     key::ctrl_left, key::ctrl_left},
+    {"next-back", "Ctrl-PgUp", "next background (0-7; 0-15 with iCE)", [](int) { step_back(+1); }, false,
+     key::ctrl_pgup, key::ctrl_pgup},
+    {"prev-back", "Ctrl-PgDn", "previous background", [](int) { step_back(-1); }, false, key::ctrl_pgdn,
+     key::ctrl_pgdn},
     {"shift-left", "Alt-Left", "shift canvas columns left", [](int) { shift_left(currow, currcol); }, true,
      key::alt_left, key::alt_left},
     {"shift-right", "Alt-Right", "shift canvas columns right", [](int) { shift_right(currow, currcol); }, true,
@@ -226,6 +235,8 @@ const command table[] = {
     {"redo", "Alt-R", "redo the last change undone", [](int) { undo_command(redo); }, false, key::alt_r,
      key::alt_r, "Redo", 'R', menu_how::closes},
     {"pick-color", "Alt-A", "colour picker", [](int) { changecolor(); }, false, key::alt_a, key::alt_a, "chAnge color", 'A', menu_how::closes},
+    {"any-color", "Shift-Tab", "any colour: every foreground on every background", [](int) { attr_picker(); },
+     false, key::shift_tab, key::shift_tab, "any cOlour", 'O', menu_how::closes},
     {"grab-color", "Alt-U", "take the colour under the cursor", [](int) { grabcolor(); }, false, key::alt_u,
      key::alt_u, "Grab color", 'G', menu_how::closes},
     {"global-color", "Alt-G", "recolour every cell of the colour under the cursor", [](int) { global_color(); },
@@ -325,7 +336,7 @@ std::vector<menu_title> menu_bar() {
         {"File", 1, 'F', {"load", "load-menu", "save", "quit"}},
         {"Editing", 15, 'E',
          {"clear", "pick-color", "grab-color", "global-color", "block", "insert-row", "delete-row", "blank-row", "height", "undo",
-          "redo"}},
+          "redo", "any-color"}},
         {"Toggles", 31, 'T', {"insert-mode", "ice-colours", "pixel-mode"}},
         {"Misc", 47, 'M',
          {"codes", "saver", "line", "rectangle", "filled-rectangle", "ellipse", "filled-ellipse", "fill", "brush",

@@ -6,6 +6,7 @@
 #include "editor/paths.h"
 #include "ini/ini.h"
 #include "platform/console.h"
+#include "platform/display.h"
 
 std::array<int16_t, 16> color{};
 std::array<std::string, 16> heart{};
@@ -60,7 +61,7 @@ void read_heart() {
 
 void refreshcolor() {
     int x = wherex(), y = wherey();
-    gotoxy(12, 1);
+    gotoxy(COLOR_SAMPLE_COL, 1);
     textcolor(curfore);
     textbackground(curback);
     cputs("Color");
@@ -88,6 +89,30 @@ void step_color(int dir) {
     // low four bits.
     int f = curfore & 15;
     curfore = dir > 0 ? (f == 15 ? 0 : f + 1) : (f == 0 ? 15 : f - 1);
+    refreshcolor();
+}
+
+int current_attr() { return (curfore & 0x8F) | ((curback & 7) << 4); }
+
+void set_current_attr(int attr) {
+    curfore = attr & 0x8F;
+    curback = (attr >> 4) & 7;
+}
+
+int shown_back(int attr, bool ice) { return ((attr >> 4) & 7) | (ice && (attr & 0x80) ? 8 : 0); }
+
+void step_fore(int dir) {
+    int a = current_attr();
+    set_current_attr((a & 0xF0) | (((a & 15) + (dir > 0 ? 1 : 15)) & 15));
+    refreshcolor();
+}
+
+void step_back(int dir) {
+    const bool ice = ice_mode();
+    const int a = current_attr(), span = ice ? 16 : 8;
+    const int b = (shown_back(a, ice) + (dir > 0 ? 1 : span - 1)) % span;
+    const int blink = ice ? (b & 8 ? 0x80 : 0) : a & 0x80;
+    set_current_attr((a & 0x0F) | ((b & 7) << 4) | blink);
     refreshcolor();
 }
 

@@ -14,7 +14,7 @@ extern std::array<int16_t, 16> color;
 extern std::array<std::string, 16> heart;
 constexpr std::size_t HEART_MAX = 4;
 
-extern int curfore;  // 0..15
+extern int curfore;  // 0..15, with the blink bit (0x80) when the colour blinks
 extern int curback;  // 0..7
 
 // The built-in table: what Ctrl-P selects, and what the colour editor's
@@ -38,6 +38,18 @@ void refreshcolor();
 void ctrl_p();
 // Ctrl-Up (+1) and Ctrl-Down (-1): steps the foreground on a black background.
 void step_color(int dir);
+// The drawing colour as one attribute byte (foreground, background, blink
+// bit), and setting it from one.
+int current_attr();
+void set_current_attr(int attr);
+// The background of an attribute as the screen shows it: 0..7, or 0..15
+// with iCE colours on (the blink bit as its high bit).
+int shown_back(int attr, bool ice);
+// Steps the drawing colour's foreground through 0..15, or its background
+// through 0..7 (0..15 with iCE colours on), by `dir`, wrapping; the rest of
+// the colour stays. The sample is drawn again.
+void step_fore(int dir);
+void step_back(int dir);
 
 // The colour table as the file formats take it.
 heartfmt::code_table current_code_table();

@@ -11,6 +11,11 @@
 void set_ice_mode(bool on);
 bool ice_mode();
 
+// The sample of the drawing colour on the status line (row 1): "Color" in
+// that colour, shown in its exact colours like the drawing, while the rest
+// of the status line may show in the terminal's own.
+constexpr int COLOR_SAMPLE_COL = 12, COLOR_SAMPLE_LEN = 5;
+
 // Marks the rectangle between two corners (whole-screen coordinates, in
 // either order, clipped to the screen) until cleared.
 void set_screen_mark(int x0, int y0, int x1, int y1);

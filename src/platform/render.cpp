@@ -10,6 +10,7 @@
 
 #include "base/colororder.h"
 #include "base/cp437.h"
+#include "platform/display.h"
 #include "platform/keydecode.h"
 
 namespace {
@@ -629,7 +630,8 @@ void term_renderer::scroll_rows(std::string& out, std::span<const unsigned char>
 int32_t term_renderer::want_at(std::span<const unsigned char> cells, int x, int y) const {
     int i = ((y - 1) * SCR_W + x - 1) * 2;
     int32_t v = norm(cells[i], cells[i + 1]);
-    if (y == 1 && frame_colours()) v |= any_palette << 8;
+    const bool sample = x >= COLOR_SAMPLE_COL && x < COLOR_SAMPLE_COL + COLOR_SAMPLE_LEN;
+    if (y == 1 && frame_colours() && !sample) v |= any_palette << 8;
     return v;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/display.h"
 #include "platform/keydecode.h"
 #include "platform/scripted.h"
 #include "platform/term.h"
@@ -295,6 +296,17 @@ TEST(term_render, palettes_and_ice_colours_write_exact_colours) {
         std::string out = r.render(c, 1, 1, 0, true);
         EXPECT_NE(out.find(std::string(k.sgr) + "A"), std::string::npos) << k.attr << " in " << out;
     }
+}
+
+// The colour sample on the status line shows the drawing colour exactly:
+// brown is DOS brown there too, beside status text in the terminal's colours.
+TEST(term_render, the_colour_sample_is_in_exact_colours) {
+    term_renderer r({.utf8 = true});
+    r.set_palette(palette_mode::dos);
+    cells c = blank_screen();
+    for (int x = 0; x < COLOR_SAMPLE_LEN; ++x) put(c, COLOR_SAMPLE_COL + x, 1, "Color"[x], 0x16);
+    std::string out = r.render(c, 1, 2, 0, true);
+    EXPECT_NE(out.find("38;2;170;85;0;48;2;0;0;170mColor"), std::string::npos) << out;
 }
 
 TEST(term_render, rgb_colours_resend_only_what_changed) {
