@@ -405,13 +405,16 @@ std::string term_renderer::render_full(std::span<const unsigned char> cells, int
 // The rows under the status line first, then the status line and the
 // cursor. Where the terminal's colour is already the status line's (left
 // there by cursor keys), the status line can also go first, between DECSC
-// and DECRC, and the rest after it in their own colours: the shorter way is
-// taken.
+// and DECRC, and the rest after it in their own colours; on a terminal
+// without DECSC it can go first plainly: the shorter way is taken.
 std::string term_renderer::render_changes(std::span<const unsigned char> cells, int cx, int cy, int shape) {
     std::string out;
     const int first = status_change(cells);
-    bool early = caps_.decsc && first && attr_ >= 0;
-    if (early) {
+    // Without DECSC the status line can go first all the same (the cursor
+    // then needs no move back from it).
+    const bool saves = caps_.decsc;
+    bool early = first && (!saves || attr_ >= 0);
+    if (early && saves) {
         int32_t w = want_at(cells, first, 1);
         early = fits(attr_, w >> 8, blank_glyph(w), bg_mask());
     }
@@ -427,7 +430,7 @@ std::string term_renderer::render_changes(std::span<const unsigned char> cells, 
         int attr;
     };
     std::unique_ptr<state> before;
-    if (early) before.reset(new state{shown_, settled_, cur_, attr_});
+    if (early) before = std::make_unique<state>(state{shown_, settled_, cur_, attr_});
     scroll_rows(out, cells);
     draw_rows(out, cells, 2, SCR_H);
     draw_status(out, cells, cx, cy, shape, first);
@@ -437,13 +440,18 @@ std::string term_renderer::render_changes(std::span<const unsigned char> cells, 
     settled_ = before->settled;
     cur_ = before->cur;
     attr_ = before->attr;
-    std::string other = "\x1b"
-                        "7";
-    draw_rows(other, cells, 1, 1);
-    other += "\x1b"
-             "8";
-    cur_ = before->cur;
-    attr_ = before->attr;
+    std::string other;
+    if (saves) {
+        other = "\x1b"
+                "7";
+        draw_rows(other, cells, 1, 1);
+        other += "\x1b"
+                 "8";
+        cur_ = before->cur;
+        attr_ = before->attr;
+    } else {
+        draw_rows(other, cells, 1, 1);
+    }
     scroll_rows(other, cells);
     draw_rows(other, cells, 2, SCR_H);
     if (shape != 0) move_to(other, std::clamp(cx, 1, SCR_W), std::clamp(cy, 1, SCR_H), cells);
