@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 # The drawing tools in a real terminal: half-block pixels painted with SGR
 # mouse reports and from the keyboard, a rectangle and a flood fill from the
-# keyboard, each undone in one step.
-import os, time
-from katro_tmux import Session, check, e2e_args, shipped_ini
+# keyboard, each undone in one step; a half-block picture saved as ANSI is
+# drawn by the ansilove program as the screen showed it.
+import os, shutil, subprocess, time
+from katro_tmux import Session, check, e2e_args, png_pixels, shipped_ini
 
 katro, src, work = e2e_args()
 open(os.path.join(work, "KATRO.INI"), "wb").write(shipped_ini(src))
@@ -89,7 +90,73 @@ try:
     s.keys("M-BSpace")
     s.wait_gone(FULL * 2)
     check("\u250c\u2500\u2500\u2510" in s.capture(), "the fill undone alone", s)
-    s.quit(changed=True)
+
+    # A half-block picture: two bright colours in one cell (the painted one
+    # exact), a blue pixel, a filled pixel ellipse; saved as ANSI, ansilove
+    # draws each half in the colour the screen shows.
+    s.keys("M-p", "C-p")
+    s.text("6")
+    raw("\x1b[<0;5;5M\x1b[<0;5;5m")
+    wait_cell(5, 5, (UPPER, 12, 0), "bright red above")
+    s.keys("Down", "C-p")
+    s.text("2")
+    raw("\x1b[<0;5;5M\x1b[<0;5;5m")
+    wait_cell(5, 5, (LOWER, 14, 4), "yellow below, the red above dark")
+    s.keys("C-p")
+    s.text("B")
+    raw("\x1b[<0;6;5M\x1b[<0;6;5m")
+    s.keys("M-t")
+    s.wait_for("TOOL:")
+    s.text("o")
+    s.wait_for("FILLED ELLIPSE:")
+    s.keys("Right", "Right", "Right", "Right", "Down", "Down", "Down")
+    s.text(" ")
+    s.wait_gone("FILLED ELLIPSE:")
+    s.keys("M-s")
+    s.wait_for("[y/N]")  # the rows down to the cursor's (the frame below is left out)
+    s.keys("y")
+    s.wait_for("Filename:")
+    s.text("pixels.ans")
+    s.keys("Enter")
+    s.wait_for("Which Format")
+    s.text("a")
+    s.wait_gone("Which Format")
+    path = os.path.join(work, "pixels.ans")
+    end = time.time() + 5
+    while not os.path.exists(path) and time.time() < end:
+        time.sleep(0.05)
+    check(os.path.exists(path), "pixels.ans saved", s)
+    # The cells with the blanks at the ends of rows kept (-N): their
+    # backgrounds are pixels too.
+    plain = s.capture
+    s.capture = lambda colours=False: s.tmux("capture-pane", "-p", "-N", "-t", "k", *(["-e"] if colours else []))
+    cells = s.cells()
+    s.capture = plain
+
+    def halves(c):
+        ch, fg, bg = c
+        return {UPPER: (fg, bg), LOWER: (bg, fg), FULL: (fg, fg)}.get(ch, (bg, bg))
+    ansilove = shutil.which("ansilove")
+    if ansilove:
+        subprocess.run([ansilove, "-q", "-S", "-o", "pixels.png", "pixels.ans"], cwd=work, check=True,
+                       capture_output=True)
+        w, h, px = png_pixels(os.path.join(work, "pixels.png"))
+        # ansilove's colour of each of the 16, from cells whose halves are known
+        # to be that colour: compare the two pictures by colour number.
+        seen = {}
+        for y in range(4, 8):
+            for x in range(4, 14):
+                want = halves(cells[y - 1][x - 1])
+                for half, colour in enumerate(want):
+                    got = px[(y - 2) * 16 + 4 + 8 * half][(x - 1) * 8 + 4]
+                    check(seen.setdefault(colour, got) == got,
+                          "cell (%d,%d) %s: ansilove %r, the screen colour %d (%r elsewhere)"
+                          % (x, y, ("upper", "lower")[half], got, colour, seen[colour]), s)
+        check(len(seen) >= 4 and len(set(seen.values())) == len(seen),
+              "ansilove's colours tell the screen's apart: %r" % seen, s)
+    else:
+        print("tools_e2e: the ansilove program is not installed: the picture not compared")
+    s.quit()
 finally:
     s.close()
 
