@@ -12,21 +12,11 @@
 #include "platform/console.h"
 
 // The whole command (Alt-B), from marking to the end of the chosen
-// operation. Works under a copy of row 1 that the caller puts back; the
+// operation, over the drawing's rows (tall_block_edit, for a drawing of any
+// height). Works under a copy of row 1 that the caller puts back; the
 // canvas itself is under a window for the length of the command, so that
 // what the command has not finished never counts as the drawing.
 void block_edit();
-// Move and copy follow the cursor keys over `background` (the canvas without
-// what is being carried), which they take again as they go. 1 when Enter
-// left the result on the canvas, 0 when ESC put the canvas back.
-int moveblock(int top, int left, int bottom, int right, canvas_snap& background);
-int copyblock(int top, int left, int bottom, int right, canvas_snap& background);
-// A frame along the block's edge in one of six styles, and a fill of the
-// whole block with one character, both in the drawing colour. 1 when drawn,
-// 0 when the prompt was left without drawing.
-int makebox(int top, int left, int bottom, int right);
-int fillblock(int top, int left, int bottom, int right);
-
 // The prompts of box and fill: the box style chosen (0..5), the fill
 // character; -1 when left without a choice.
 int ask_box_style();
@@ -34,7 +24,7 @@ int ask_fill_char();
 // The drawing colour without the blink bit, which box and fill draw in.
 int block_draw_attr();
 
-// The block command over a drawing taller than the view: the block's rows
+// The block command over the drawing (of any height): the block's rows
 // are drawing rows, marking scrolls the view when the moving corner passes
 // its top or bottom, a carried block takes the view with it, and the
 // drawing is changed only when the command ends with its result (before

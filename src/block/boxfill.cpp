@@ -38,12 +38,6 @@ int ask_box_style() {
     }
 }
 
-int makebox(int top, int left, int bottom, int right) {
-    int style = ask_box_style();
-    if (style >= 0) box_(top - 1, left - 1, bottom - 1, right - 1, style, block_draw_attr());
-    setinsertkey();
-    return style >= 0;
-}
 
 int ask_fill_char() {
     gotoxy(1, 1);
@@ -78,9 +72,3 @@ int ask_fill_char() {
     return ch;
 }
 
-int fillblock(int top, int left, int bottom, int right) {
-    int ch = ask_fill_char();
-    if (ch >= 0) fill_(top - 1, left - 1, bottom - 1, right - 1, ch, block_draw_attr());
-    setinsertkey();
-    return ch >= 0;
-}

@@ -1,4 +1,4 @@
-// The block command over a drawing taller than the view. The block is a
+// The block command, over the drawing whatever its height. The block is a
 // rectangle of drawing rows; what the command does is kept as a list of
 // changes and shown through the view while the command runs, and is made to
 // the drawing only when the command ends with a result.
@@ -254,15 +254,17 @@ int carry(tall_block& tb, const drect& b, bool blank_source) {
 }
 
 // Left through an exception (the program ending, or a test's keys running
-// out), the screen shows the view as the drawing holds it again, so that
-// nothing of a command that did not end is taken for the drawing.
+// out) on a drawing taller than the view, the screen shows the view as the
+// drawing holds it again, so that nothing of a command that did not end is
+// taken for the drawing; on a drawing of one screen the screen stays as it
+// stood, showing where the command stopped.
 struct view_guard {
     int unwinding = std::uncaught_exceptions();
     view_guard() = default;
     view_guard(const view_guard&) = delete;
     view_guard& operator=(const view_guard&) = delete;
     ~view_guard() {
-        if (std::uncaught_exceptions() > unwinding) push_view();
+        if (std::uncaught_exceptions() > unwinding && dheight() > VIEW_ROWS) push_view();
     }
 };
 
