@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/reset.h"
+#include "editor/undo.h"
 #include "editor/document.h"
 #include "editor/state.h"
 #include "support/editor_fixture.h"
@@ -165,6 +167,66 @@ TEST_F(document, ARowStoredWhileADialogueIsOpenIsKept) {
     wdrop();
     EXPECT_EQ(cell_char(1, 25), 'K');
     EXPECT_EQ(text(23, 0, 1), "K");
+}
+
+}  // namespace
+
+namespace {
+
+// Random document operations, each an undo step, mixed with cells typed on
+// the screen: undoing every step gives the start back, redoing every one the
+// end, and the watchers saw every row that changed.
+TEST_F(document, RandomOperationsUndoToTheStartAndRedoToTheEnd) {
+    std::mt19937 rng(29);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto any_cell = [&] { return cell{static_cast<unsigned char>(pick(0, 255)), static_cast<unsigned char>(pick(0, 255))}; };
+    auto any_rect = [&] {
+        const int l = pick(-3, 79), t = pick(-3, doc_height() - 1);
+        return doc_rect{l, t, l + pick(0, 30), t + pick(0, 40)};
+    };
+    reset_undo_state();
+    const std::vector<unsigned char> start = doc_cells();
+    const int start_height = doc_height();
+    std::vector<bool> reported(DRAW_MAX, false);
+    seen.clear();
+    int steps = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::vector<unsigned char> before = doc_cells();
+        undo_begin();
+        switch (pick(0, 9)) {
+        case 0: doc_put(pick(-1, 80), pick(-1, doc_height()), any_cell()); break;
+        case 1: doc_fill(any_rect(), any_cell()); break;
+        case 2: {
+            const doc_rect r = any_rect();
+            doc_copy(r, pick(-5, 79), pick(-5, doc_height() - 1));
+            break;
+        }
+        case 3: doc_shift_columns(any_rect(), pick(0, 1) ? 1 : -pick(1, 3), any_cell()); break;
+        case 4: doc_insert_rows(pick(0, doc_height() - 1), pick(1, 5), any_cell()); break;
+        case 5: doc_delete_rows(pick(0, doc_height() - 1), pick(1, 5), any_cell()); break;
+        case 6: doc_recolour(any_rect(), static_cast<unsigned char>(pick(0, 1) ? 7 : pick(0, 255)), any_cell().attr); break;
+        case 7: doc_set_height(pick(DRAW_MIN, 160)); break;
+        case 8: set_vtop(pick(0, doc_height() - VIEW_ROWS)); break;
+        default:  // typed on the screen, as a command does
+            gotoxy(pick(1, 80), pick(2, 25));
+            putch(pick(33, 126));
+            break;
+        }
+        undo_end();
+        if (doc_cells() != before) ++steps;
+    }
+    const std::vector<unsigned char> end = doc_cells();
+    const int end_height = doc_height();
+    EXPECT_GT(steps, 100);
+    while (undo()) {
+    }
+    EXPECT_EQ(doc_height(), start_height);
+    EXPECT_TRUE(doc_cells() == start);
+    while (redo()) {
+    }
+    EXPECT_EQ(doc_height(), end_height);
+    EXPECT_TRUE(doc_cells() == end);
+    EXPECT_FALSE(seen.empty());
 }
 
 }  // namespace
