@@ -214,7 +214,8 @@ picture read_into(std::span<const unsigned char> bytes, int rows_max, int width,
     pic.width = text_width(pic.record, width);
     pic.cols = held_cols(pic.width);
     if (!to.split) to.cols = pic.cols;
-    rows_max = std::clamp(rows_max, 0, std::min(ROWS_HELD_MAX, rows_held_max(pic.cols)));
+    // Rows of their own hold COLS cells whatever the width.
+    rows_max = std::clamp(rows_max, 0, std::min(ROWS_HELD_MAX, rows_held_max(to.cols)));
     auto text = bytes.first(end);
     // The first reading only counts, so that the cells are held once, at
     // their final size.

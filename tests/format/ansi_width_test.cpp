@@ -102,6 +102,11 @@ TEST(AnsiWidth, AWideReadingKeepsNoMoreCellsThanANarrowOne) {
     EXPECT_EQ(p.rows, ansifmt::rows_held_max(1000));
     EXPECT_EQ(p.rows_in_text, 20000);
     EXPECT_LE(static_cast<long>(p.cells.size()) / 2, ansifmt::CELLS_HELD_MAX);
+    // Rows of their own keep 80 cells each: as many rows as at 80 columns.
+    std::vector<ansifmt::row_cells> rows;
+    ansifmt::picture q = ansifmt::read_ansi_rows(bytes_of(tall + record(1000)), rows, 15000);
+    EXPECT_EQ(q.rows, 15000);
+    EXPECT_EQ(rows.size(), 15000u);
 }
 
 // The rows a VT terminal of `cols` columns shows for `text`: it holds the
