@@ -71,6 +71,22 @@ void typed_chars(scripted_backend& k) {
     for (int i = 0; i < PIXELS; ++i) k.click(30 + 2 * i, 13).type("x");
 }
 
+// From the keyboard: pixel mode, red, to (40,13), then Alt-D and Right at
+// each pixel (the cell written, then the cursor and position moved on, as a
+// typed character does in one key).
+void pixel_keys(scripted_backend& k) {
+    k.press(key::alt_p).press(key::ctrl_p).type("E").press(key::pgdn);
+    for (int i = 0; i < 12; ++i) k.press(key::up);
+    for (int i = 0; i < 39; ++i) k.press(key::right);
+    for (int i = 0; i < PIXELS; ++i) k.press(key::alt_d).press(key::right);
+}
+void typed_keys(scripted_backend& k) {
+    k.press(key::ctrl_p).type("E").press(key::pgdn);
+    for (int i = 0; i < 12; ++i) k.press(key::up);
+    for (int i = 0; i < 39; ++i) k.press(key::right);
+    for (int i = 0; i < PIXELS; ++i) k.type("x");
+}
+
 double fill_ms(bool pixels) {
     scripted_console sc;
     reset_all_state();
@@ -124,6 +140,16 @@ void tools_bench() {
         std::printf("    %-22s pixel click: min %zu, max %zu, mean %.1f bytes; click + typed key: min %zu, max %zu, "
                     "mean %.1f\n",
                     p.name, a.lo, a.hi, a.mean, b.lo, b.hi, b.mean);
+        auto kp = bytes_after(p.caps, pixel_keys, 2 * PIXELS);
+        std::vector<std::size_t> paint, move;
+        for (std::size_t i = 0; i + 1 < kp.size(); i += 2) {
+            paint.push_back(kp[i]);
+            move.push_back(kp[i + 1]);
+        }
+        const figures c = spread(paint), m = spread(move), t = spread(bytes_after(p.caps, typed_keys, PIXELS));
+        std::printf("    %-22s Alt-D (one pixel): mean %.1f bytes (max %zu), then Right: mean %.1f; typed key: mean %.1f "
+                    "(max %zu)\n",
+                    p.name, c.mean, c.hi, m.mean, t.mean, t.hi);
     }
     std::printf("    flood fill, 10,000 rows x 80: cells %.1f ms, half-block pixels %.1f ms\n", fill_ms(false),
                 fill_ms(true));
