@@ -295,6 +295,8 @@ constexpr help_line notes[] = {
     {"Click in the menu", "a title opens, an item runs, elsewhere closes"},
     {"Click in a picker", "marks; on the mark chooses; outside the window: Esc"},
     {"Drag after Alt-B", "press: a corner, drag: the other, release: done"},
+    {"Mouse after Alt-P", "left: foreground pixels, right: background pixels"},
+    {"Drag after Alt-T", "press: one end, drag: the shape shown, release: drawn"},
     {"Shift + mouse", "left to the terminal (its selection)"},
     {"--no-mouse", "no mouse; KATRO.INI's Mouse = No does the same"},
     {"--meta8", "Alt as the high bit (UTF-8: character 128 + key)"},
