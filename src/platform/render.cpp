@@ -406,10 +406,11 @@ std::string term_renderer::render_full(std::span<const unsigned char> cells, int
 // cursor. Where the terminal's colour is already the status line's (left
 // there by cursor keys), the status line can also go first, between DECSC
 // and DECRC, and the rest after it in their own colours; on a terminal
-// without DECSC it can go first plainly: the shorter way is taken.
+// without DECSC it can go first plainly; where the cursor stays, the whole
+// frame can go between DECSC and DECRC: the shortest way is taken.
 std::string term_renderer::render_changes(std::span<const unsigned char> cells, int cx, int cy, int shape) {
-    std::string out;
     const int first = status_change(cells);
+    const int tx = std::clamp(cx, 1, SCR_W), ty = std::clamp(cy, 1, SCR_H);
     // Without DECSC the status line can go first all the same (the cursor
     // then needs no move back from it).
     const bool saves = caps_.decsc;
@@ -418,10 +419,18 @@ std::string term_renderer::render_changes(std::span<const unsigned char> cells, 
         int32_t w = want_at(cells, first, 1);
         early = fits(attr_, w >> 8, blank_glyph(w), bg_mask());
     }
-    if (early) {
-        bool below = false;
-        for (int y = 2; y <= SCR_H && !below; ++y) below = row_dirty(cells, y);
-        early = below;
+    bool below = false;
+    for (int y = 2; y <= SCR_H && !below; ++y) below = row_dirty(cells, y);
+    early = early && below;
+    // Where the cursor stays, the whole frame can also go between DECSC and
+    // DECRC (a scroll, say), which bring the cursor and colour back.
+    const bool wrap = saves && below && shape != 0 && cur_.x == tx && cur_.y == ty && attr_ >= 0;
+    std::string out;
+    if (!early && !wrap) {
+        scroll_rows(out, cells);
+        draw_rows(out, cells, 2, SCR_H);
+        draw_status(out, cells, cx, cy, shape, first);
+        return out;
     }
     struct state {
         std::array<int32_t, SCR_W * SCR_H> shown;
@@ -429,37 +438,57 @@ std::string term_renderer::render_changes(std::span<const unsigned char> cells, 
         pos cur;
         int attr;
     };
-    std::unique_ptr<state> before;
-    if (early) before = std::make_unique<state>(state{shown_, settled_, cur_, attr_});
+    auto take = [&] { return std::make_unique<state>(state{shown_, settled_, cur_, attr_}); };
+    auto put = [&](const state& st) {
+        shown_ = st.shown;
+        settled_ = st.settled;
+        cur_ = st.cur;
+        attr_ = st.attr;
+    };
+    const std::unique_ptr<state> before = take();
     scroll_rows(out, cells);
     draw_rows(out, cells, 2, SCR_H);
     draw_status(out, cells, cx, cy, shape, first);
-    if (!early) return out;
-    state after{shown_, settled_, cur_, attr_};
-    shown_ = before->shown;
-    settled_ = before->settled;
-    cur_ = before->cur;
-    attr_ = before->attr;
-    std::string other;
-    if (saves) {
-        other = "\x1b"
-                "7";
+    std::unique_ptr<state> best = take();
+    auto consider = [&](std::string other) {
+        if (other.size() < out.size()) {
+            out = std::move(other);
+            best = take();
+        }
+    };
+    if (early) {
+        put(*before);
+        std::string other;
+        if (saves) {
+            other = "\x1b"
+                    "7";
+            draw_rows(other, cells, 1, 1);
+            other += "\x1b"
+                     "8";
+            cur_ = before->cur;
+            attr_ = before->attr;
+        } else {
+            draw_rows(other, cells, 1, 1);
+        }
+        scroll_rows(other, cells);
+        draw_rows(other, cells, 2, SCR_H);
+        if (shape != 0) move_to(other, tx, ty, cells);
+        consider(std::move(other));
+    }
+    if (wrap) {
+        put(*before);
+        std::string other = "\x1b"
+                            "7";
+        scroll_rows(other, cells);
+        draw_rows(other, cells, 2, SCR_H);
         draw_rows(other, cells, 1, 1);
         other += "\x1b"
                  "8";
         cur_ = before->cur;
         attr_ = before->attr;
-    } else {
-        draw_rows(other, cells, 1, 1);
+        consider(std::move(other));
     }
-    scroll_rows(other, cells);
-    draw_rows(other, cells, 2, SCR_H);
-    if (shape != 0) move_to(other, std::clamp(cx, 1, SCR_W), std::clamp(cy, 1, SCR_H), cells);
-    if (other.size() < out.size()) return other;
-    shown_ = after.shown;
-    settled_ = after.settled;
-    cur_ = after.cur;
-    attr_ = after.attr;
+    put(*best);
     return out;
 }
 
