@@ -14,6 +14,8 @@ if [ "${1:-build}" = test ]; then
   # read back as pixels (palette, input), real key presses and mouse
   # actions sent through xdotool (input).
   pkgs+=(xvfb xterm x11-apps imagemagick fonts-dejavu-core xdotool)
+  # The benchmark's CPU figure: instructions counted by callgrind.
+  pkgs+=(valgrind)
 fi
 
 sudo=()
