@@ -227,11 +227,13 @@ void clear_undone() {
     undone.clear();
 }
 
+std::size_t limit = UNDO_MAX_BYTES;
+
 void keep(step&& s) {
     clear_undone();
     held += step_bytes(s);
     done.push_back(std::move(s));
-    while (held > UNDO_MAX_BYTES && done.size() > 1) {
+    while (held > limit && done.size() > 1) {
         held -= step_bytes(done.front());
         done.pop_front();
     }
@@ -345,6 +347,8 @@ bool redo() {
 std::size_t undo_count() { return done.size(); }
 std::size_t redo_count() { return undone.size(); }
 std::size_t undo_bytes() { return held; }
+
+void set_undo_limit(std::size_t bytes) { limit = bytes == 0 ? UNDO_MAX_BYTES : bytes; }
 
 void reset_undo_state() {
     done.clear();

@@ -24,6 +24,10 @@
 #include <cstddef>
 
 constexpr std::size_t UNDO_MAX_BYTES = std::size_t{64} << 20;
+// The bound in use: UNDO_MAX_BYTES unless a test (or the key-loop fuzzer,
+// so that short inputs reach the dropping of old steps) sets a smaller one;
+// 0 puts UNDO_MAX_BYTES back. reset_undo_state() leaves it as it is.
+void set_undo_limit(std::size_t bytes);
 
 // Opens a step (or, inside an open step, one more level of it). Pulls the
 // view first so that the drawing is what the screen shows, and notes the
