@@ -254,6 +254,19 @@ TEST_F(tools, PixelReportsPaintTheHalfTheyName) {
     EXPECT_EQ(row_text(1, 1, 8), "(31,13) ");
 }
 
+// The menu runs the tools too: Misc, Line; Toggles, Pixels.
+TEST_F(tools, TheMenuRunsTheTools) {
+    go(10, 10);
+    keys.press(key::esc).type("ml");
+    keys.press(key::right).press(key::right).type(" ");
+    run_top();
+    EXPECT_EQ(row_text(10, 9, 5), " \xC4\xC4\xC4 ");  // set 1: a horizontal line is its line character
+    EXPECT_EQ(changed, 1);
+    keys.press(key::esc).type("tp").press(key::esc);
+    run_top();
+    EXPECT_TRUE(pixel_mode());
+}
+
 TEST_F(tools, APlainBrushDrawsAsAlwaysAndABigOneStampsSquares) {
     keys.press(key::alt_q).type("3").press(key::enter);
     keys.mouse(P, L, 40, 10).mouse(D, L, 41, 10).mouse(R, L, 41, 10);
