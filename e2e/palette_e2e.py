@@ -2,7 +2,8 @@
 # The colours a real terminal shows: katro runs in an xterm on a virtual X
 # display (Xvfb), and screenshots of the window (xwd, read through
 # ImageMagick's convert) give the pixels of single cells. With COLORTERM
-# saying 24-bit colour, or with --palette=dos, a brown cell is (170,85,0)
+# saying 24-bit colour, with --palette=dos, or with neither once the xterm
+# has answered that it shows 24-bit colour, a brown cell is (170,85,0)
 # exactly, as DOS shows it; with --palette=terminal it is the xterm's own dark
 # yellow. An .ans piece whose SAUCE record asks for iCE colours shows its
 # blinking cells as bright backgrounds.
@@ -109,6 +110,10 @@ try:
          {"flags": 0, (3, 2): BROWN, (15, 2): BROWN}),
         ("ice", ["--palette=dos"], {},
          {"flags": 1, (3, 2): BROWN, (3, 3): LIGHT_RED, (15, 3): LIGHT_RED}),
+        # No option, no setting, COLORTERM empty (as xterm leaves it): the
+        # xterm is asked and answers that it shows 24-bit colour.
+        ("asked", [], {},
+         {"flags": 0, (3, 2): BROWN, (15, 2): BROWN, (3, 3): RED}),
         ("terminal", ["--palette=terminal"], {"COLORTERM": "truecolor"},
          {"flags": 0, (3, 2): XTERM_DARK_YELLOW}),
     ]

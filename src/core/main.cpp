@@ -51,7 +51,8 @@ constexpr const char* USAGE =
     "  --palette=dos|terminal\n"
     "             the 16 DOS colours as exact RGB values, or the terminal's own\n"
     "             16 colours (default: the Palette setting of KATRO.INI; without\n"
-    "             one DOS when COLORTERM is truecolor or 24bit, else terminal)\n"
+    "             one DOS when COLORTERM is truecolor or 24bit, or when the\n"
+    "             terminal answers that it shows 24-bit colour, else terminal)\n"
     "  --no-mouse leave the mouse to the terminal (no clicks, drags or wheel);\n"
     "             KATRO.INI's \"Mouse = No\" does the same\n"
     "  --convert  convert IN to OUT without opening the editor, each in the\n"
@@ -212,12 +213,13 @@ int parse(int argc, char** argv, options& o) {
     return -1;
 }
 
-// The command line's choice, else the settings', else DOS where the
-// terminal says it shows 24-bit colour.
-palette_mode pick_palette(palette_choice arg) {
+// The command line's choice, else the settings', else DOS where COLORTERM
+// says the terminal shows 24-bit colour, or else where the terminal itself
+// says so when asked.
+palette_mode pick_palette(palette_choice arg, term_backend& term) {
     palette_choice c = arg != palette_choice::unset ? arg : palette_named(palette_setting);
-    if (c == palette_choice::unset)
-        c = colorterm_truecolor(std::getenv("COLORTERM")) ? palette_choice::dos : palette_choice::terminal;
+    if (c == palette_choice::unset && colorterm_truecolor(std::getenv("COLORTERM"))) c = palette_choice::dos;
+    if (c == palette_choice::unset) c = term.ask_truecolor() ? palette_choice::dos : palette_choice::terminal;
     return c == palette_choice::dos ? palette_mode::dos : palette_mode::terminal;
 }
 
@@ -236,7 +238,7 @@ int run(const options& o) {
     term->set_mouse(o.term.mouse && use_mouse);
     read_color();
     read_heart();
-    term->set_palette(pick_palette(o.palette));
+    term->set_palette(pick_palette(o.palette, *term));
     if (show_intro) intro();
     clrscr();
     if (o.has_file) {

@@ -414,11 +414,41 @@ bool term_backend::read_input(int timeout_ms) {
         char buf[256];
         ssize_t n = read(tty_in, buf, sizeof buf);
         if (n > 0) {
-            decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+            feed_input(std::string_view(buf, static_cast<std::size_t>(n)));
             pixel_replies();
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) quit_on_signal(SIGHUP);  // the terminal is gone
     }
     return true;
+}
+
+void term_backend::feed_input(std::string_view bytes) {
+    if (!replies_) {
+        decoder_.feed(bytes);
+        return;
+    }
+    replies_->feed(bytes);
+    truecolor_seen_ = truecolor_seen_ || replies_->truecolor();
+    decoder_.feed(replies_->take_rest());
+    if (replies_->done() || monotonic_ms() > replies_until_) {
+        decoder_.feed(replies_->take_all());
+        replies_.reset();
+    }
+}
+
+bool term_backend::ask_truecolor(int wait_ms) {
+    if (!xterm_) return false;
+    replies_ = std::make_unique<truecolor_reader>();
+    const long long until = monotonic_ms() + wait_ms;
+    // Replies later than the wait are still taken out of the input.
+    replies_until_ = until + 2000;
+    write_out(truecolor_query());
+    truecolor_seen_ = false;
+    while (replies_) {  // gone once the last reply is in
+        const long long left = until - monotonic_ms();
+        if (left <= 0 || quit_signal) break;
+        read_input(static_cast<int>(left));
+    }
+    return truecolor_seen_;
 }
 
 int term_backend::read_key() {

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 
+#include "platform/colorquery.h"
 #include "platform/console.h"
 #include "platform/keydecode.h"
 #include "platform/render.h"
@@ -63,6 +64,11 @@ public:
         renderer_.set_palette(p);
         full_ = true;
     }
+    // Asks an xterm-like terminal whether it shows 24-bit colour
+    // (platform/colorquery.h) and waits for its replies, at most `wait_ms`.
+    // False without an answer. Keys typed meanwhile are kept; replies that
+    // come after the wait are still kept from the keys for a while.
+    bool ask_truecolor(int wait_ms = 400);
 
     // Called once, before the program ends because of SIGTERM, SIGHUP,
     // SIGINT, SIGQUIT or a lost terminal (the terminal is still in raw mode
@@ -93,8 +99,14 @@ private:
     void pixels_on();
     bool cell_pixels(int& w, int& h);
 
+    void feed_input(std::string_view bytes);
+
     term_renderer renderer_;
     key_decoder decoder_;
+    // The replies to the colour question while they may still come.
+    std::unique_ptr<truecolor_reader> replies_;
+    long long replies_until_ = 0;
+    bool truecolor_seen_ = false;
     std::function<std::string()> save_;
     bool full_ = true;    // the next present draws everything
     bool small_ = false;  // the terminal is below 80 x 25
