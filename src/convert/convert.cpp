@@ -104,15 +104,15 @@ namespace {
 struct kind_name {
     file_kind kind;
     const char* word;
-    const char* ext;  // the extension that names it ("" for none)
+    const char* ext;  // the extension that names it ("" for none, or the format layer's)
 };
 constexpr kind_name KINDS[] = {
     {file_kind::heart_codes, "heart", ".msg"}, {file_kind::ascii, "ascii", ".asc"},
     {file_kind::ascii, "ascii", ".txt"},       {file_kind::ansi, "ansi", ".ans"},
-    {file_kind::png, "png", ".png"},           {file_kind::pipe, "pipe", ".pip"},
-    {file_kind::wwiv_pipe, "wwiv-pipe", ""},    {file_kind::pcboard, "pcboard", ".pcb"},
-    {file_kind::avatar, "avatar", ".avt"},     {file_kind::ctrla, "synchronet", ".syn"},
-    {file_kind::xbin, "xbin", ".xb"},          {file_kind::bin, "bin", ".bin"},
+    {file_kind::png, "png", ".png"},           {file_kind::pipe, "pipe", ""},
+    {file_kind::wwiv_pipe, "wwiv-pipe", ""},    {file_kind::pcboard, "pcboard", ""},
+    {file_kind::avatar, "avatar", ""},         {file_kind::ctrla, "synchronet", ""},
+    {file_kind::xbin, "xbin", ""},             {file_kind::bin, "bin", ""},
 };
 
 boardfmt::format board_format(file_kind k) {
@@ -124,6 +124,18 @@ boardfmt::format board_format(file_kind k) {
     case file_kind::xbin: return boardfmt::format::xbin;
     case file_kind::bin: return boardfmt::format::bin;
     default: return boardfmt::format::pipe;
+    }
+}
+
+file_kind kind_of_format(boardfmt::format f) {
+    switch (f) {
+    case boardfmt::format::pipe: return file_kind::pipe;
+    case boardfmt::format::wwiv_pipe: return file_kind::wwiv_pipe;
+    case boardfmt::format::pcboard: return file_kind::pcboard;
+    case boardfmt::format::avatar: return file_kind::avatar;
+    case boardfmt::format::ctrla: return file_kind::ctrla;
+    case boardfmt::format::xbin: return file_kind::xbin;
+    default: return file_kind::bin;
     }
 }
 
@@ -155,6 +167,7 @@ std::string cells_past(long n, int col) {
 
 file_kind kind_of_name(const std::string& name) {
     std::string ext = file_extension(name);
+    if (boardfmt::format f; boardfmt::format_of_extension(ext, f)) return kind_of_format(f);
     for (const kind_name& k : KINDS)
         if (*k.ext && ext == k.ext) return k.kind;
     return file_kind::heart_codes;

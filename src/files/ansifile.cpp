@@ -10,6 +10,7 @@
 #include <ctime>
 #include <type_traits>
 
+#include "editor/colortab.h"
 #include "editor/ice.h"
 #include "editor/drawing.h"
 #include "editor/state.h"
@@ -25,6 +26,13 @@ namespace {
 
 std::shared_ptr<const ansifmt::sauce> loaded_sauce;  // never changed in place: undo keeps it
 int load_width = 0;
+
+// What an XBin carries besides its cells, kept for saving it back.
+struct piece_extras {
+    std::vector<unsigned char> palette, font;
+    int font_height = 16;
+};
+std::shared_ptr<const piece_extras> loaded_extras;  // never changed in place either
 
 // The file last loaded or saved, and its format letter.
 std::string known_name;
@@ -90,6 +98,7 @@ int loadansifile2(const std::string& name) {
     clrscr();
     load_drawing(std::move(drawing), pic.rows_in_text, pic.width);
     loaded_sauce = pic.record ? std::make_shared<const ansifmt::sauce>(*pic.record) : nullptr;
+    loaded_extras.reset();
     set_ice_colours(pic.record && ansifmt::ice_colors(*pic.record));
     note_file_format(name, 'A');
     gotoxy(1, 2);
@@ -118,27 +127,178 @@ const ansifmt::sauce* drawing_sauce() { return loaded_sauce.get(); }
 
 void forget_sauce() {
     loaded_sauce.reset();
+    loaded_extras.reset();
     set_ice_mode(false);
 }
 
 namespace {
 
-std::shared_ptr<const void> sauce_state() { return loaded_sauce; }
+// What undo keeps of a load: the record and the extras together.
+struct piece_state {
+    std::shared_ptr<const ansifmt::sauce> record;
+    std::shared_ptr<const piece_extras> extras;
+};
 
-void put_sauce_state(std::shared_ptr<const void> record) {
-    loaded_sauce = std::static_pointer_cast<const ansifmt::sauce>(std::move(record));
+// The same state object while the record and extras stay, so that undo,
+// which compares them, sees no change in a step that made none.
+std::shared_ptr<const piece_state> last_state;
+
+std::shared_ptr<const void> sauce_state() {
+    if (!loaded_sauce && !loaded_extras) return nullptr;
+    if (!last_state || last_state->record != loaded_sauce || last_state->extras != loaded_extras)
+        last_state = std::make_shared<const piece_state>(piece_state{loaded_sauce, loaded_extras});
+    return last_state;
+}
+
+void put_sauce_state(std::shared_ptr<const void> state) {
+    auto p = std::static_pointer_cast<const piece_state>(std::move(state));
+    loaded_sauce = p ? p->record : nullptr;
+    loaded_extras = p ? p->extras : nullptr;
 }
 
 }  // namespace
 
 void keep_sauce_in_undo() { set_undo_doc_hooks(sauce_state, put_sauce_state); }
 
+namespace {
+
+// The extension of the last part of a name, in lower case (".pcb").
+std::string lower_extension(const std::string& name) {
+    std::size_t slash = name.find_last_of('/'), dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = name.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+struct board_entry {
+    boardfmt::format f;
+    char letter;
+    const char* name;
+};
+constexpr board_entry BOARDS[] = {
+    {boardfmt::format::pipe, 'P', "Pipe"},       {boardfmt::format::wwiv_pipe, 'H', "WWIV Pipe"},
+    {boardfmt::format::pcboard, 'B', "PCBoard"}, {boardfmt::format::avatar, 'V', "Avatar"},
+    {boardfmt::format::ctrla, 'S', "Synchronet"}, {boardfmt::format::xbin, 'X', "XBin"},
+    {boardfmt::format::bin, 'N', "BIN"},
+};
+
+}  // namespace
+
+char board_letter(boardfmt::format f) {
+    for (const board_entry& b : BOARDS)
+        if (b.f == f) return b.letter;
+    return 'P';
+}
+
+bool letter_board(int letter, boardfmt::format& f) {
+    for (const board_entry& b : BOARDS)
+        if (b.letter == letter) {
+            f = b.f;
+            return true;
+        }
+    return false;
+}
+
+const char* board_name(boardfmt::format f) {
+    for (const board_entry& b : BOARDS)
+        if (b.f == f) return b.name;
+    return "";
+}
+
 char file_format(const std::string& name) {
     if (known_format && name == known_name) return known_format;
     if (is_ansi_name(name)) return 'A';
-    std::string ext = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string ext = lower_extension(name);
+    if (boardfmt::format f; boardfmt::format_of_extension(ext, f)) return board_letter(f);
     return ext == ".asc" || ext == ".txt" ? 'I' : 'W';
+}
+
+bool board_format_of_file(const std::string& name, std::span<const unsigned char> bytes, boardfmt::format& f) {
+    return boardfmt::format_of_extension(lower_extension(name), f) || boardfmt::format_of_content(bytes, f);
+}
+
+int loadboardfile2(const std::string& name, boardfmt::format f, std::span<const unsigned char> bytes) {
+    boardfmt::screen s;
+    switch (f) {
+    case boardfmt::format::pipe:
+    case boardfmt::format::wwiv_pipe: s = boardfmt::read_pipe(bytes, current_code_table(), DRAW_MAX); break;
+    case boardfmt::format::pcboard: s = boardfmt::read_pcboard(bytes, DRAW_MAX); break;
+    case boardfmt::format::avatar: s = boardfmt::read_avatar(bytes, DRAW_MAX); break;
+    case boardfmt::format::ctrla: s = boardfmt::read_ctrla(bytes, DRAW_MAX); break;
+    case boardfmt::format::xbin: s = boardfmt::read_xbin(bytes, DRAW_MAX); break;
+    case boardfmt::format::bin: s = boardfmt::read_bin(bytes, DRAW_MAX); break;
+    }
+    if (!s.error.empty()) {
+        open_failed("Not loaded: " + s.error);
+        return 1;
+    }
+    // The drawing holds 80 columns: a wider piece gives its first ones.
+    long cut = 0;
+    std::vector<unsigned char> cells = boardfmt::cells_at(s, DRAW_W, cut);
+    std::vector<drow_t> drawing(static_cast<std::size_t>(std::max(s.rows, DRAW_MIN)));
+    for (std::size_t r = 0; r < drawing.size(); ++r)
+        for (std::size_t i = 0; i < drawing[r].size(); i += 2) {
+            bool held = r < static_cast<std::size_t>(s.rows);
+            drawing[r][i] = held ? cells[r * drawing[r].size() + i] : ansifmt::BLANK_CHAR;
+            drawing[r][i + 1] = held ? cells[r * drawing[r].size() + i + 1] : ansifmt::BLANK_ATTR;
+        }
+    cells = std::vector<unsigned char>();
+    textattr(ansifmt::BLANK_ATTR);
+    clrscr();
+    load_drawing(std::move(drawing), s.rows_in_text, s.text_cols ? s.text_cols : s.cols);
+    loaded_sauce = s.record ? std::make_shared<const ansifmt::sauce>(*s.record) : nullptr;
+    loaded_extras = s.palette.empty() && s.font.empty()
+                        ? nullptr
+                        : std::make_shared<const piece_extras>(piece_extras{s.palette, s.font, s.font_height});
+    set_ice_colours(s.ice);
+    note_file_format(name, board_letter(f));
+    gotoxy(1, 2);
+    return 0;
+}
+
+namespace {
+
+boardfmt::screen saved_screen(std::span<const unsigned char> snapshot) {
+    boardfmt::screen s = boardfmt::from_cells80(snapshot, rows_to_save());
+    if (loaded_sauce) s.record = *loaded_sauce;
+    s.ice = ice_mode();
+    if (s.ice && !s.record) s.record = new_sauce();
+    if (loaded_extras) {
+        s.palette = loaded_extras->palette;
+        s.font = loaded_extras->font;
+        s.font_height = loaded_extras->font_height;
+    }
+    return s;
+}
+
+}  // namespace
+
+bool SaveToBoard(const std::string& name, std::span<const unsigned char> snapshot, boardfmt::format f) {
+    if (name.empty()) return false;
+    boardfmt::screen s = saved_screen(snapshot);
+    std::string text;
+    switch (f) {
+    case boardfmt::format::pipe: text = boardfmt::pipe_text(s, nullptr); break;
+    case boardfmt::format::wwiv_pipe: {
+        heartfmt::code_table t = current_code_table();
+        text = boardfmt::pipe_text(s, &t);
+        break;
+    }
+    case boardfmt::format::pcboard: text = boardfmt::pcboard_text(s); break;
+    case boardfmt::format::avatar: text = boardfmt::avatar_text(s); break;
+    case boardfmt::format::ctrla: text = boardfmt::ctrla_text(s); break;
+    case boardfmt::format::xbin: text = boardfmt::xbin_file(s); break;
+    case boardfmt::format::bin: text = boardfmt::bin_file(s); break;
+    }
+    if (!replace_file_atomically(name, text)) return false;
+    changed = 0;
+    return true;
+}
+
+boardfmt::losses board_losses(std::span<const unsigned char> snapshot, boardfmt::format f) {
+    heartfmt::code_table t = current_code_table();
+    return boardfmt::losses_of(f, saved_screen(snapshot), &t);
 }
 
 void note_file_format(const std::string& name, char format) {
@@ -151,6 +311,8 @@ void set_ansi_load_width(int width) { load_width = width; }
 void reset_ansifile_state() {
     loaded_sauce.reset();
     load_width = 0;
+    loaded_extras.reset();
+    last_state.reset();
     known_name.clear();
     known_format = 0;
     keep_sauce_in_undo();

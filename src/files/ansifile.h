@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "format/ansi.h"
+#include "format/board.h"
 
 // Whether a file name is read as ANSI: it ends in ".ans", in any case.
 bool is_ansi_name(const std::string& name);
@@ -42,8 +43,8 @@ std::string ansi_text(std::span<const unsigned char> snapshot, int rows, bool wi
 bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot,
                 ansifmt::row_ends ends = ansifmt::row_ends::dos);
 
-// The SAUCE record of the drawing on the canvas (of the .ANS file last
-// loaded); forgotten when a file of another kind is loaded.
+// The SAUCE record of the drawing on the canvas (of the .ANS or board file
+// last loaded); forgotten when a heart-code file is loaded.
 // Null when it had none.
 const ansifmt::sauce* drawing_sauce();
 void forget_sauce();
@@ -54,13 +55,35 @@ void keep_sauce_in_undo();
 
 // The format a save offers for `name` as the answer Enter gives: 'A' ANSI,
 // 'I' ASCII, 'W' heart code, 'T' ANSI with every row ended by CR LF (once
-// saved so). The format the file was last loaded or saved
-// in, else by its extension (".ans" ANSI, ".asc" and ".txt" ASCII, any
-// other heart code).
+// saved so), or a board format's board_letter. The format the file was last
+// loaded or saved in, else by its extension (".ans" ANSI, ".asc" and ".txt"
+// ASCII, a board format's, any other heart code).
 char file_format(const std::string& name);
 void note_file_format(const std::string& name, char format);
 
 // The width the next ANSI loads read a piece at (0: its record's, else 80).
 void set_ansi_load_width(int width);
+
+// The boards' formats: pipe codes, PCBoard, Avatar, Synchronet, XBin, BIN.
+// The one a file is loaded in: named by its extension, else told by its
+// bytes (boardfmt::format_of_content); false for any other file.
+bool board_format_of_file(const std::string& name, std::span<const unsigned char> bytes, boardfmt::format& f);
+// Clears the screen and makes the bytes, read in the format, the drawing as
+// loadansifile2 does: its first 80 columns (a wider piece says so on row
+// 24 until a key), its SAUCE record and iCE mode, and an XBin's palette and
+// font, kept for an XBin save. 0 when shown, 1 when the bytes are not such
+// a file (the reason on row 24).
+int loadboardfile2(const std::string& name, boardfmt::format f, std::span<const unsigned char> bytes);
+// Writes the first rows_to_save() rows of a drawing snapshot in the format,
+// with the loaded piece's SAUCE record (iCE flag from the mode), palette and
+// font when it had them. True once the file is completely replaced, and
+// `changed` is cleared.
+bool SaveToBoard(const std::string& name, std::span<const unsigned char> snapshot, boardfmt::format f);
+// What such a file of the snapshot's saved rows cannot hold.
+boardfmt::losses board_losses(std::span<const unsigned char> snapshot, boardfmt::format f);
+// The letters of the formats in file_format and the save question.
+char board_letter(boardfmt::format f);
+bool letter_board(int letter, boardfmt::format& f);
+const char* board_name(boardfmt::format f);
 
 void reset_ansifile_state();

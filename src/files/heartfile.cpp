@@ -206,6 +206,20 @@ bool SaveToAscii(const std::string& name, std::span<const unsigned char> snapsho
 
 int loadfile2(const std::string& name) {
     if (is_ansi_name(name)) return loadansifile2(name);
+    // The boards' formats by extension, then by what the bytes say; a file
+    // that cannot be read whole is left to the heart-code reader.
+    {
+        std::string bytes, error;
+        boardfmt::format f;
+        std::span<const unsigned char> b(reinterpret_cast<const unsigned char*>(bytes.data()), 0);
+        if (read_whole_file(name, bytes, error)) {
+            b = {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
+            if (board_format_of_file(name, b, f)) return loadboardfile2(name, f, b);
+        } else if (board_format_of_file(name, b, f)) {
+            open_failed(open_error(name));
+            return 1;
+        }
+    }
     forget_sauce();
     text_file in(name);
     if (!in.is_open() || type_file(in, false) != 0) {

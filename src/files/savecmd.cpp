@@ -46,7 +46,19 @@ void tell_losses(std::span<const unsigned char> snapshot) {
     hit_a_key();
 }
 const char* format_name(int format) {
+    if (boardfmt::format f; letter_board(format, f)) return board_name(f);
     return format == 'A' ? "ANSI" : format == 'T' ? "Term ANSI" : format == 'I' ? "ASCII" : "WWIV";
+}
+
+// The second page of the format question: the boards' formats. The letter
+// of the one chosen, or 0 after Esc.
+int board_format_asked() {
+    clear_prompt_rows();
+    textcolor(LIGHTMAGENTA);
+    cputs("More Formats (Esc: none):\r\n");
+    cputs("(P)ipe, WWIV Pipe (H), PC(B)oard, A(V)atar, (S)ynchronet, (X)Bin, BI(N) : ");
+    int c = onek("PHBVSXN\x1b");
+    return c == 27 ? 0 : c;
 }
 
 // Before a save in a format that cannot hold the whole drawing: the counts
@@ -55,12 +67,18 @@ const char* format_name(int format) {
 // first question told of them.
 int losses_agreed(int format, std::span<const unsigned char> snapshot) {
     if (format == 'A' || format == 'T') return 0;
-    heartfmt::heart_losses l = format == 'I' ? ascii_losses(snapshot) : wwiv_losses(snapshot);
-    l.rows_below = 0;
-    if (l.none()) return 0;
+    std::string list;
+    if (boardfmt::format f; letter_board(format, f)) {
+        list = heartfmt::item_list(boardfmt::loss_items(board_losses(snapshot, f)));
+    } else {
+        heartfmt::heart_losses l = format == 'I' ? ascii_losses(snapshot) : wwiv_losses(snapshot);
+        l.rows_below = 0;
+        list = heartfmt::loss_list(l);
+    }
+    if (list.empty()) return 0;
     // The question and its answer keep to the end of the last row.
     constexpr std::size_t ask = sizeof " Save anyway? [Yes] " - 1;
-    std::string text = std::string(format_name(format)) + " loses " + heartfmt::loss_list(l) + ".";
+    std::string text = std::string(format_name(format)) + " loses " + list + ".";
     std::vector<std::string> lines = heartfmt::wrap_words(text, SCR_W - ask, 2);
     lines.back() += " Save anyway?";
     clear_prompt_rows();
@@ -142,10 +160,21 @@ int savescrn() {
         int usual = file_format(target);
         if (usual == 'A' && row_ends_terminal) usual = 'T';
         cprintf("Which Format: (W)WIV, Asci(I), (A)NSI, (T)erm ANSI [Enter: %s] : ", format_name(usual));
-        int format = onek("WIAT\r");
+        // The boards' formats are a second page, under the question.
+        int x = wherex();
+        gotoxy(1, SCR_PROMPT_ROW + 1);
+        textcolor(MAGENTA);
+        cputs("(M)ore: Pipe codes, PCBoard, Avatar, Synchronet, XBin, BIN");
+        gotoxy(x, SCR_PROMPT_ROW);
+        textcolor(LIGHTMAGENTA);
+        int format = onek("WIATM\r");
         if (format == '\r') format = usual;
-        int asked = losses_agreed(format, canvas_snapshot);
+        if (format == 'M') format = board_format_asked();
+        boardfmt::format board{};
+        bool to_board = letter_board(format, board);
+        int asked = format == 0 ? -1 : losses_agreed(format, canvas_snapshot);
         bool ok = asked < 0 ? true
+                  : to_board ? SaveToBoard(target, canvas_snapshot, board)
                   : format == 'I' ? SaveToAscii(target, canvas_snapshot)
                   : format == 'A' || format == 'T'
                       ? SaveToAnsi(target, canvas_snapshot,

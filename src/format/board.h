@@ -91,6 +91,14 @@ std::string bin_file(const screen& s);
 
 enum class format { pipe, wwiv_pipe, pcboard, avatar, ctrla, xbin, bin };
 
+// The format a file name's extension (".pcb", lower case) names: ".pip"
+// pipe codes, ".pcb" PCBoard, ".avt" Avatar, ".syn" Synchronet, ".xb" XBin,
+// ".bin" BIN.
+bool format_of_extension(const std::string& ext, format& f);
+// The format a file's bytes say they are in: the XBIN header, or a SAUCE
+// record of binary text (BIN), XBin, PCBoard or Avatar.
+bool format_of_content(std::span<const unsigned char> bytes, format& f);
+
 // What a file of the format cannot bring back of a screen, in cells.
 struct losses {
     long wide = 0;      // cells past column 80 that hold something

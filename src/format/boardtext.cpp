@@ -193,6 +193,36 @@ losses losses_of(format f, const screen& s, const heartfmt::code_table* wwiv) {
     return l;
 }
 
+bool format_of_extension(const std::string& ext, format& f) {
+    struct named {
+        const char* ext;
+        format f;
+    };
+    for (named n : {named{".pip", format::pipe}, {".pcb", format::pcboard}, {".avt", format::avatar},
+                    {".syn", format::ctrla}, {".xb", format::xbin}, {".bin", format::bin}})
+        if (ext == n.ext) {
+            f = n.f;
+            return true;
+        }
+    return false;
+}
+
+bool format_of_content(std::span<const unsigned char> bytes, format& f) {
+    if (bytes.size() >= 5 && std::equal(bytes.begin(), bytes.begin() + 5, "XBIN\x1a")) {
+        f = format::xbin;
+        return true;
+    }
+    std::size_t end = 0;
+    std::optional<ansifmt::sauce> rec = ansifmt::read_sauce(bytes, end);
+    if (!rec) return false;
+    if (rec->datatype == 5) f = format::bin;
+    else if (rec->datatype == 6) f = format::xbin;
+    else if (rec->datatype == 1 && rec->filetype == 4) f = format::pcboard;
+    else if (rec->datatype == 1 && rec->filetype == 5) f = format::avatar;
+    else return false;
+    return true;
+}
+
 std::vector<std::string> loss_items(const losses& l) {
     std::vector<std::string> items;
     if (l.wide) items.push_back(count_of(l.wide, "cell past column 80", "cells past column 80"));
