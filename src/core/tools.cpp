@@ -51,7 +51,10 @@ struct tool_stroke {
 };
 tool_stroke stroke;
 
-int draw_attr() { return (curback & 7) * 16 + (curfore & 15); }
+// The drawing colour as typing writes it (a blinking colour's bit too, a
+// bright background with iCE colours), and its background as a pixel colour.
+int draw_attr() { return current_attr() & 0xFF; }
+int background_colour() { return paint::background_of(static_cast<unsigned char>(draw_attr()), ice_mode()); }
 
 bool on_canvas(int x, int y) { return x >= 1 && x <= SCR_W && y >= CANVAS_TOP && y <= SCR_H; }
 
@@ -69,7 +72,7 @@ cell brush_cell(cell c, brush_kind kind, bool alt) {
     case brush_kind::shade:
         return {paint::shade_step(c.ch, alt ? -1 : 1), static_cast<unsigned char>((c.attr & 0xF0) | (curfore & 15))};
     case brush_kind::colourise:
-        return {c.ch, static_cast<unsigned char>(alt ? (c.attr & 0x0F) | ((curback & 7) << 4)
+        return {c.ch, static_cast<unsigned char>(alt ? (c.attr & 0x0F) | (draw_attr() & 0xF0)
                                                      : (c.attr & 0xF0) | (curfore & 15))};
     case brush_kind::erase: return {' ', static_cast<unsigned char>(draw_attr())};
     }
@@ -99,7 +102,7 @@ void paint_pixel(point p, int colour) {
 void brush_pixel(point at, bool alt, std::set<long>* touched) {
     const auto pts = paint::brush_points(at.x, at.y, st.size, dcells::width(), 2 * dcells::height());
     if (st.kind == brush_kind::draw || st.kind == brush_kind::erase) {
-        const int colour = st.kind == brush_kind::erase || alt ? curback & 7 : curfore & 15;
+        const int colour = st.kind == brush_kind::erase || alt ? background_colour() : curfore & 15;
         for (const point& p : pts) paint_pixel(p, colour);
         changed = 1;
         return;

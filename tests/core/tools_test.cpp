@@ -254,6 +254,23 @@ TEST_F(tools, PixelReportsPaintTheHalfTheyName) {
     EXPECT_EQ(row_text(1, 1, 8), "(31,13) ");
 }
 
+// With iCE colours a blinking drawing colour is a bright background: the
+// background pixels take it; without iCE they are its dark colour.
+TEST_F(tools, TheBackgroundPixelsFollowICE) {
+    keys.press(key::alt_k).press(key::alt_p);
+    run_top();
+    set_current_attr(0x9E);  // yellow on blue, blinking: on bright blue with iCE
+    keys.press(key::alt_j).press(key::down).press(key::alt_d);
+    run_top();
+    const paint::cell c{static_cast<unsigned char>(cell_char(1, 2)), static_cast<unsigned char>(cell_attr(1, 2))};
+    EXPECT_EQ(read_halves(c, true), (halves{9, 14}));
+    keys.press(key::alt_k).press(key::up).press(key::alt_j);
+    run_top();
+    const paint::cell d{static_cast<unsigned char>(cell_char(1, 2)), static_cast<unsigned char>(cell_attr(1, 2))};
+    // The lower half was a bright background, which without iCE shows dark.
+    EXPECT_EQ(read_halves(d, false), (halves{1, 6}));
+}
+
 // The menu runs the tools too: Misc, Line; Toggles, Pixels.
 TEST_F(tools, TheMenuRunsTheTools) {
     go(10, 10);
