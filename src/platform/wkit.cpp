@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "base/dosfs.h"
+#include "base/printable.h"
 #include "platform/wstack.h"
 
 int _werrno = W_NOERROR;
@@ -251,15 +252,16 @@ std::string wpickfile(int srow, int scol, int erow, int ecol, int btype, int bor
         for (const auto& [label, place] : places) {
             std::string abs = absolute_dir(place);
             if (abs == where || !is_dir(abs)) continue;
-            shown.push_back(label + " " + abs + "/");
+            shown.push_back(printable(label + " " + abs + "/"));
             place_dirs.push_back(abs);
         }
         int sel = static_cast<int>(place_dirs.size());
         for (const auto& e : entries) {
             if (e.is_dir && e.name == came_from) sel = static_cast<int>(shown.size());
-            shown.push_back(e.is_dir ? e.name + "/" : e.name);
+            // Names may hold any bytes: control characters show as '?'.
+            shown.push_back(printable(e.is_dir ? e.name + "/" : e.name));
         }
-        f.title = title ? join_path(where, pat) : std::string();
+        f.title = title ? printable(join_path(where, pat)) : std::string();
         int i = pick_loop(f, shown, sel);
         if (i < 0) {
             _werrno = W_ESCPRESS;

@@ -50,6 +50,17 @@ TEST_F(wkit, FilePickerListsDirectoriesThenMatchingFiles) {
     EXPECT_EQ(at(0, 17, 12, 7), "       ");
 }
 
+TEST_F(wkit, FilePickerShowsControlBytesInNamesAsQuestionMarks) {
+    const std::string odd = "two\nrows\x1b[2J.ans";
+    temp_dir::write(odd, "x");
+    keys.press(key::down);
+    keys.type("\r");
+    std::string got = picker("*.ans");
+    EXPECT_EQ(got, std::filesystem::current_path().string() + "/" + odd);  // the name itself is chosen
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(at(0, 13, 12, 18), " two?rows?[2J.ans ");
+}
+
 TEST_F(wkit, FilePickerAttributes) {
     temp_dir::write("a.ans", "x");
     keys.press(key::esc);
