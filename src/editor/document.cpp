@@ -37,13 +37,13 @@ void doc_set_height(int h) {
 
 cell doc_get(int x, int y) {
     if (x < 0 || y < 0 || x >= doc_width() || y >= doc_height()) return {};
-    if (y >= vtop() && y < vtop() + VIEW_ROWS) pull_view();
+    pull_row(y);
     return get(get_drow(y), x);
 }
 
 bool doc_put(int x, int y, cell c) {
     if (x < 0 || y < 0 || x >= doc_width() || y >= doc_height()) return false;
-    if (y >= vtop() && y < vtop() + VIEW_ROWS) pull_view();
+    pull_row(y);
     drow_t row = get_drow(y);
     set(row, x, c);
     put_drow(y, row);

@@ -76,6 +76,15 @@ void pull_view() {
     }
 }
 
+void pull_row(int r) {
+    if (r < top || r >= top + VIEW_ROWS || r >= dheight()) return;
+    std::array<unsigned char, SCR_W * 2> line{};
+    row_under_windows(VIEW_FIRST + (r - top), line);
+    drow_t row;
+    std::copy(line.begin(), line.begin() + DRAW_W * 2, row.begin());
+    store(r, row);
+}
+
 void push_view() {
     std::array<unsigned char, VIEW_ROWS * DRAW_W * 2> buf{};
     for (int i = 0; i < VIEW_ROWS; ++i) {

@@ -34,6 +34,8 @@ int vtop();
 // rows vtop() .. vtop() + 23; only rows that differ are stored (and
 // reported to the row hook).
 void pull_view();
+// pull_view() for drawing row r alone (nothing for a row out of view).
+void pull_row(int r);
 // Drawing rows vtop() .. vtop() + 23 onto screen rows 2..25 (the cursor and
 // the console's attribute stay as they were).
 void push_view();

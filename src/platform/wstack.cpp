@@ -1,5 +1,6 @@
 #include "platform/wstack.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -115,6 +116,22 @@ std::array<unsigned char, SCR_BYTES> screen_under_windows() {
             }
     }
     return s;
+}
+
+void row_under_windows(int y, std::span<unsigned char> out) {
+    if (y < 1 || y > SCR_H || out.size() < static_cast<size_t>(SCR_W) * 2) return;
+    const auto& s = screen_cells();
+    const size_t at = static_cast<size_t>((y - 1) * SCR_W) * 2;
+    std::copy(s.begin() + static_cast<std::ptrdiff_t>(at), s.begin() + static_cast<std::ptrdiff_t>(at + SCR_W * 2),
+              out.begin());
+    for (auto w = stack.rbegin(); w != stack.rend(); ++w) {
+        if (y < w->top || y > w->bottom) continue;
+        for (int x = w->left; x <= w->right; ++x) {
+            const size_t c = w->at(x, y);
+            out[static_cast<size_t>(x - 1) * 2] = w->under[c * 2];
+            out[static_cast<size_t>(x - 1) * 2 + 1] = w->under[c * 2 + 1];
+        }
+    }
 }
 
 window_scope::window_scope(int left, int top, int right, int bottom)

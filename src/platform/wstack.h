@@ -29,6 +29,9 @@ void wreset();
 
 // The whole screen as it would be with every open window closed.
 std::array<unsigned char, SCR_BYTES> screen_under_windows();
+// Screen row y (1-based) as it would be with every open window closed:
+// SCR_W cells, 2 bytes a cell, into `out` (which holds at least that).
+void row_under_windows(int y, std::span<unsigned char> out);
 // Writes the rectangle's cells (2 bytes a cell, row by row) beneath every
 // open window: a cell no window covers goes on the screen, a covered one
 // into the oldest covering window's saved cells, so that it shows once that
