@@ -34,6 +34,12 @@ struct piece_extras {
 };
 std::shared_ptr<const piece_extras> loaded_extras;  // never changed in place either
 
+// The extras of the piece on the canvas; the DOS palette shows its palette.
+void set_extras(std::shared_ptr<const piece_extras> extras) {
+    loaded_extras = std::move(extras);
+    set_piece_palette(loaded_extras ? loaded_extras->palette : std::vector<unsigned char>());
+}
+
 // The file last loaded or saved, and its format letter.
 std::string known_name;
 char known_format = 0;
@@ -98,7 +104,7 @@ int loadansifile2(const std::string& name) {
     clrscr();
     load_drawing(std::move(drawing), pic.rows_in_text, pic.width);
     loaded_sauce = pic.record ? std::make_shared<const ansifmt::sauce>(*pic.record) : nullptr;
-    loaded_extras.reset();
+    set_extras(nullptr);
     set_ice_colours(pic.record && ansifmt::ice_colors(*pic.record));
     note_file_format(name, 'A');
     gotoxy(1, 2);
@@ -127,7 +133,7 @@ const ansifmt::sauce* drawing_sauce() { return loaded_sauce.get(); }
 
 void forget_sauce() {
     loaded_sauce.reset();
-    loaded_extras.reset();
+    set_extras(nullptr);
     set_ice_mode(false);
 }
 
@@ -153,7 +159,7 @@ std::shared_ptr<const void> sauce_state() {
 void put_sauce_state(std::shared_ptr<const void> state) {
     auto p = std::static_pointer_cast<const piece_state>(std::move(state));
     loaded_sauce = p ? p->record : nullptr;
-    loaded_extras = p ? p->extras : nullptr;
+    set_extras(p ? p->extras : nullptr);
 }
 
 }  // namespace
@@ -248,9 +254,9 @@ int loadboardfile2(const std::string& name, boardfmt::format f, std::span<const 
     clrscr();
     load_drawing(std::move(drawing), s.rows_in_text, s.text_cols ? s.text_cols : s.cols);
     loaded_sauce = s.record ? std::make_shared<const ansifmt::sauce>(*s.record) : nullptr;
-    loaded_extras = s.palette.empty() && s.font.empty()
-                        ? nullptr
-                        : std::make_shared<const piece_extras>(piece_extras{s.palette, s.font, s.font_height});
+    set_extras(s.palette.empty() && s.font.empty()
+                   ? nullptr
+                   : std::make_shared<const piece_extras>(piece_extras{s.palette, s.font, s.font_height}));
     set_ice_colours(s.ice);
     note_file_format(name, board_letter(f));
     gotoxy(1, 2);
@@ -311,7 +317,7 @@ void set_ansi_load_width(int width) { load_width = width; }
 void reset_ansifile_state() {
     loaded_sauce.reset();
     load_width = 0;
-    loaded_extras.reset();
+    set_extras(nullptr);
     last_state.reset();
     known_name.clear();
     known_format = 0;

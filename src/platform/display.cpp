@@ -13,11 +13,22 @@ struct display_state {
 };
 
 display_state disp;
+std::array<rgb, 16> colours = dos_rgb;
 std::array<unsigned char, SCR_BYTES> overlay{};
 
 }  // namespace
 
 void set_ice_mode(bool on) { disp.ice = on; }
+
+void set_piece_palette(const std::vector<unsigned char>& palette) {
+    colours = dos_rgb;
+    if (palette.size() < 48) return;
+    // 6-bit values as the VGA shows them: 42 is 170, 63 is 255.
+    for (std::size_t n = 0; n < 16; ++n)
+        colours[n] = {palette[3 * n] % 64 * 255 / 63, palette[3 * n + 1] % 64 * 255 / 63, palette[3 * n + 2] % 64 * 255 / 63};
+}
+
+const std::array<rgb, 16>& piece_colours() { return colours; }
 bool ice_mode() { return disp.ice; }
 
 void set_screen_frame(int x0, int y0, int x1, int y1) {
@@ -59,4 +70,7 @@ const std::array<unsigned char, SCR_BYTES>& shown_cells() {
     return overlay;
 }
 
-void reset_display() { disp = {}; }
+void reset_display() {
+    disp = {};
+    colours = dos_rgb;
+}

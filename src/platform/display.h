@@ -6,10 +6,18 @@
 
 #include <array>
 
+#include <vector>
+
 #include "platform/console.h"
+#include "platform/render.h"
 
 void set_ice_mode(bool on);
 bool ice_mode();
+
+// The colours the DOS palette shows: a piece's own palette (16 RGB triples
+// of 0..63, as XBin holds them), or the DOS colours when empty.
+void set_piece_palette(const std::vector<unsigned char>& palette);
+const std::array<rgb, 16>& piece_colours();
 
 // The sample of the drawing colour on the status line (row 1): "Color" in
 // that colour, shown in its exact colours like the drawing, while the rest

@@ -134,6 +134,12 @@ void term_renderer::set_palette(palette_mode p) {
     forget();
 }
 
+void term_renderer::set_colours(const std::array<rgb, 16>& c) {
+    if (c == colours_) return;
+    colours_ = c;
+    forget();
+}
+
 void term_renderer::set_ice(bool on) {
     if (on == ice_) return;
     ice_ = on;
@@ -195,7 +201,7 @@ std::string term_renderer::final_bytes(std::span<const unsigned char> cells, int
 
 void term_renderer::add_fg(std::string& p, int fg, bool frame) const {
     if (palette_ == palette_mode::dos && !frame) {
-        const rgb& c = dos_rgb[static_cast<std::size_t>(fg & 15)];
+        const rgb& c = colours_[static_cast<std::size_t>(fg & 15)];
         for (int n : {38, 2, c.r, c.g, c.b}) param(p, n);
     } else if (bold_bright()) {
         param(p, 30 + swap_rb(fg));  // the bright bit is bold, set apart
@@ -206,7 +212,7 @@ void term_renderer::add_fg(std::string& p, int fg, bool frame) const {
 
 void term_renderer::add_bg(std::string& p, int bg, bool frame) const {
     if (palette_ == palette_mode::dos && !frame) {
-        const rgb& c = dos_rgb[static_cast<std::size_t>(bg & 15)];
+        const rgb& c = colours_[static_cast<std::size_t>(bg & 15)];
         for (int n : {48, 2, c.r, c.g, c.b}) param(p, n);
     } else {
         param(p, bg < 8 ? 40 + swap_rb(bg) : 100 + swap_rb(bg - 8));

@@ -36,6 +36,7 @@ enum class palette_mode { terminal, dos };
 // The RGB value of each of the 16 DOS colours.
 struct rgb {
     int r, g, b;
+    bool operator==(const rgb&) const = default;
 };
 extern const std::array<rgb, 16> dos_rgb;
 
@@ -69,6 +70,9 @@ public:
     void set_palette(palette_mode p);
     palette_mode palette() const { return palette_; }
     void set_ice(bool on);
+    // The 16 colours written in the DOS palette (dos_rgb until set; a
+    // piece's own palette). A change forgets what the terminal shows.
+    void set_colours(const std::array<rgb, 16>& c);
     // Whether the blink bit is shown as a bright background: iCE is on and
     // the terminal can show one (in RGB or as SGR 100..107; the Linux
     // console has eight backgrounds whichever way they are asked for).
@@ -118,6 +122,7 @@ private:
 
     render_caps caps_;
     palette_mode palette_ = palette_mode::terminal;
+    std::array<rgb, 16> colours_ = dos_rgb;
     bool ice_ = false;
     std::array<std::string, 256> glyph_;
     std::array<int32_t, SCR_W * SCR_H> shown_{};  // char | attr << 8, -1 unknown

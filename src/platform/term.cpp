@@ -509,6 +509,7 @@ void term_backend::bell() { write_out("\a"); }
 void term_backend::present() {
     if (small_ || !active) return;
     renderer_.set_ice(ice_mode());
+    renderer_.set_colours(piece_colours());
     write_out(renderer_.render(shown_cells(), cursor_x(), cursor_y(), cursor_shape(), full_));
     full_ = false;
 }

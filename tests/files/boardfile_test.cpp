@@ -10,6 +10,7 @@
 #include "editor/ice.h"
 #include "files_fixture.h"
 #include "format/board.h"
+#include "platform/display.h"
 
 namespace {
 
@@ -167,6 +168,14 @@ TEST_F(board_files, AnXbinKeepsItsPaletteAndFontThroughTheEditorButNotThroughUnd
     standard_table();
     keys.press({key::alt_l});
     keys.type("own.xb\r ");
+    run_top();
+    // The DOS palette shows the piece's own colours.
+    EXPECT_EQ(piece_colours()[0], (rgb{255, 62 * 255 / 63, 61 * 255 / 63}));
+    EXPECT_EQ(piece_colours()[15], (rgb{18 * 255 / 63, 17 * 255 / 63, 16 * 255 / 63}));
+    restart();
+    standard_table();
+    keys.press({key::alt_l});
+    keys.type("own.xb\r ");
     keys.press({key::alt_s});
     keys.type("ynback.xb\r\r");
     keys.press({key::alt_backspace, key::alt_s});  // undo the load: the drawing before has none
@@ -181,6 +190,7 @@ TEST_F(board_files, AnXbinKeepsItsPaletteAndFontThroughTheEditorButNotThroughUnd
     EXPECT_EQ(before.error, "");
     EXPECT_TRUE(before.palette.empty());
     EXPECT_TRUE(before.font.empty());
+    EXPECT_EQ(piece_colours(), dos_rgb);
 }
 
 TEST_F(board_files, NotAnXbinIsAnErrorAndKeepsTheDrawing) {

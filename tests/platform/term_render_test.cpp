@@ -309,6 +309,30 @@ TEST(term_render, the_colour_sample_is_in_exact_colours) {
     EXPECT_NE(out.find("38;2;170;85;0;48;2;0;0;170mColor"), std::string::npos) << out;
 }
 
+// A piece's own palette (an XBin's) is what the DOS palette writes; the
+// change redraws the screen, and the terminal's palette ignores it.
+TEST(term_render, a_pieces_palette_is_written_in_the_dos_palette) {
+    std::vector<unsigned char> pal;
+    for (int i = 0; i < 48; ++i) pal.push_back(static_cast<unsigned char>(i));  // colour n: 3n, 3n+1, 3n+2
+    set_piece_palette(pal);
+    std::array<rgb, 16> own = piece_colours();
+    set_piece_palette({});
+    EXPECT_EQ(piece_colours(), dos_rgb);
+    EXPECT_EQ(own[1], (rgb{3 * 255 / 63, 4 * 255 / 63, 5 * 255 / 63}));
+    EXPECT_EQ(own[15], (rgb{45 * 255 / 63, 46 * 255 / 63, 47 * 255 / 63}));
+    cells c = blank_screen();
+    put(c, 1, 2, 'A', 0x1F);
+    term_renderer r({.utf8 = true});
+    r.set_palette(palette_mode::dos);
+    r.render(c, 1, 1, 0, true);
+    r.set_colours(own);
+    std::string out = r.render(c, 1, 1, 0, false);
+    EXPECT_NE(out.find("38;2;182;186;190;48;2;12;16;20mA"), std::string::npos) << out;
+    r.set_palette(palette_mode::terminal);
+    out = r.render(c, 1, 1, 0, false);
+    EXPECT_EQ(out.find("38;2;182;186;190"), std::string::npos) << out;
+}
+
 TEST(term_render, rgb_colours_resend_only_what_changed) {
     term_renderer r({.utf8 = true, .bce = true});
     r.set_palette(palette_mode::dos);
