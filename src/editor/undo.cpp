@@ -295,13 +295,13 @@ void undo_end() {
     // a taller drawing reports none).
     // Each block of old rows goes as soon as its spans are made, so that
     // the step and the old rows are never held whole side by side.
-    const int end_h = dheight(), limit = std::max(begin_h, end_h);
+    const int end_h = dheight(), rows_end = std::max(begin_h, end_h);
     blocks made;
     drow_t was;
     for (auto& b : olds) {
         for (std::size_t i = 0; i + OLD_RECORD <= b.size(); i += OLD_RECORD) {
             const int r = b[i] | (b[i + 1] << 8);
-            if (r >= limit) continue;
+            if (r >= rows_end) continue;
             if (r >= begin_h) was = blank_drow();
             else std::copy(b.begin() + static_cast<std::ptrdiff_t>(i + 2), b.begin() + static_cast<std::ptrdiff_t>(i + OLD_RECORD), was.begin());
             add_spans(made, r, was, r < end_h ? get_drow(r) : blank_drow());
