@@ -7,9 +7,10 @@
 # cell for cell; an XBin with a palette and font of its own is saved back as
 # ansilove drew it, and to BIN, ANSI and PCBoard with what they lose counted;
 # a 160-column BIN goes through XBin and through ANSI and back; --from and
-# --to name formats.
+# --to name formats; an XBin loaded in the editor, edited (the edit undone)
+# and saved back is drawn by ansilove as before.
 import os, random, re, shutil, struct, subprocess
-from katro_tmux import check, e2e_args, png_pixels, shipped_ini
+from katro_tmux import Session, check, e2e_args, png_pixels, shipped_ini
 from pieces import dense, piece, sauce
 
 katro, src, work = e2e_args()
@@ -166,4 +167,35 @@ check(w == 160 and got == cells("art.bin")[1], "160 columns through ANSI and bac
 if ANSILOVE:
     check(drawn("wide-back.bin", "-i") == drawn("wide.bin", "-i"), "ansilove draws the BIN written back as the one read")
     check(drawn("wide.xb")[:2] == (1280, 12 * 16), "and the XBin at 160 columns")
+# ---- an XBin of its own palette loads in the editor, takes an edit (undone)
+# and is saved back: ansilove draws it as before.
+cols, rows = 80, 25
+grid = bytearray()
+for r_ in range(rows):
+    for c in range(cols):
+        grid += bytes([rnd.choice([0xDB, 0xB0, 0xDC, ord("x")]), rnd.randrange(128)])
+xb = b"XBIN\x1a" + struct.pack("<HHBB", cols, rows, 16, 1 | 2) + pal + font + bytes(grid)
+open(os.path.join(d, "edit.xb"), "wb").write(xb)
+s = Session(katro, d, args=["edit.xb"])
+try:
+    s.wait_for("(1,1)")
+    s.text("Z")
+    s.keys("M-BSpace")           # the edit undone
+    s.keys("C-End")              # the cursor on the last row: every row is saved
+    s.keys("M-s")
+    s.wait_for("Save 25 lines?")
+    s.keys("y")
+    s.wait_for("Save file as:")
+    s.keys("y")
+    s.wait_for("[Enter: XBin]")
+    s.keys("Enter")
+    s.wait_gone("Which Format")
+    s.quit()
+finally:
+    s.close()
+saved = open(os.path.join(d, "edit.xb"), "rb").read()
+check(saved != xb and saved[11:11 + 48 + 4096] == pal + font, "saved back compressed, with its palette and font")
+if ANSILOVE:
+    open(os.path.join(d, "edit-orig.xb"), "wb").write(xb)
+    check(drawn("edit.xb") == drawn("edit-orig.xb"), "ansilove draws the XBin the editor saved as the one it loaded")
 print("boards_e2e: all checks passed")
