@@ -153,3 +153,121 @@ def start_server(katro, workdir, args, env=None):
     line = p.stdout.readline()
     check(" at ws://127.0.0.1:" in line, "katro --serve says where it serves: %r" % line)
     return p, line.strip().rsplit(" at ", 1)[1]
+
+
+def doc_json(rows_text, columns=80, rows=25, fg=7, bg=0, **fields):
+    """A protocol document of text rows, for a test server to send."""
+    codes = []
+    for y in range(rows):
+        line = rows_text[y] if y < len(rows_text) else ""
+        codes += [ord(ch) for ch in line[:columns].ljust(columns)]
+    n = columns * rows
+
+    def runs(values):
+        out = []
+        for v in values:
+            if out and out[-1][0] == v:
+                out[-1][1] += 1
+            else:
+                out.append([v, 0])
+        return out
+    doc = {"columns": columns, "rows": rows, "title": "", "author": "", "group": "", "date": "",
+           "palette": [{"r": r, "g": g, "b": b} for r, g, b in
+                       [(0, 0, 0), (0, 0, 42), (0, 42, 0), (0, 42, 42), (42, 0, 0), (42, 0, 42), (42, 21, 0),
+                        (42, 42, 42), (21, 21, 21), (21, 21, 63), (21, 63, 21), (21, 63, 63), (63, 21, 21),
+                        (63, 21, 63), (63, 63, 21), (63, 63, 63)]],
+           "font_name": "IBM VGA", "ice_colors": False, "use_9px_font": False, "comments": "",
+           "c64_background": 0,
+           "compressed_data": {"code": runs(codes), "fg": runs([fg] * n), "bg": runs([bg] * n)}}
+    doc.update(fields)
+    return doc
+
+
+class PeerServer:
+    """A server as the scene's own servers behave: it never sends a client
+    its own DRAW back. Each connection's messages are kept in `got`."""
+
+    def __init__(self, doc):
+        self.doc = doc
+        self.conns = []
+        self.got = asyncio.Queue()
+        self.hellos = []
+        self.next_id = 7
+
+    async def start(self):
+        self.server = await websockets.serve(self.handler, "127.0.0.1", 0, max_size=None)
+        self.port = self.server.sockets[0].getsockname()[1]
+        return "ws://127.0.0.1:%d/piece" % self.port
+
+    async def handler(self, ws, path=None):
+        hello = json.loads(await ws.recv())
+        self.hellos.append(hello)
+        my_id = self.next_id
+        self.next_id += 1
+        await ws.send(json.dumps({"type": 0, "data": {"id": my_id, "doc": self.doc, "users": [
+            {"id": 3, "nick": "zed", "group": "zg", "status": 0}], "chat_history": [], "status": 0}}))
+        self.conns.append(ws)
+        try:
+            async for text in ws:
+                await self.got.put((my_id, check_message(json.loads(text), "from katro")))
+        except websockets.exceptions.ConnectionClosed:
+            pass
+
+    async def next(self, pred, timeout=5):
+        end = time.monotonic() + timeout
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                raise Fail("katro did not send the message looked for")
+            cid, m = await asyncio.wait_for(self.got.get(), left)
+            if pred(m):
+                return cid, m
+
+    async def send_all(self, t, data):
+        for ws in list(self.conns):
+            try:
+                await ws.send(json.dumps({"type": t, "data": data}))
+            except websockets.exceptions.ConnectionClosed:
+                pass
+
+
+async def delay_proxy(target_port, rnd, most=0.12):
+    """A TCP relay to target_port that holds every chunk, each way, for a
+    random time of up to `most` seconds, in order. Its port."""
+    async def pipe(reader, writer):
+        q = asyncio.Queue()
+        last = [0.0]
+
+        async def out():
+            while True:
+                at, data = await q.get()
+                if data is None:
+                    writer.close()
+                    return
+                wait = at - time.monotonic()
+                if wait > 0:
+                    await asyncio.sleep(wait)
+                writer.write(data)
+                await writer.drain()
+        task = asyncio.ensure_future(out())
+        try:
+            while True:
+                data = await reader.read(65536)
+                if not data:
+                    break
+                last[0] = max(last[0], time.monotonic() + rnd.uniform(0, most))
+                await q.put((last[0], data))
+        except ConnectionError:
+            pass
+        await q.put((0, None))
+        try:
+            await task
+        except ConnectionError:
+            pass
+
+    async def handle(cr, cw):
+        sr, sw = await asyncio.open_connection("127.0.0.1", target_port)
+        await asyncio.gather(pipe(cr, sw), pipe(sr, cw))
+
+    server = await asyncio.start_server(handle, "127.0.0.1", 0)
+    return server.sockets[0].getsockname()[1]

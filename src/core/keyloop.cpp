@@ -33,7 +33,19 @@ void printchar(int c) {
 
 int changed_at_key = 1;
 
-void reset_keyloop_state() { changed_at_key = 1; }
+namespace {
+key_loop_hooks hooks;
+bool waiting = false;
+}  // namespace
+
+void set_key_loop_hooks(key_loop_hooks h) { hooks = h; }
+bool key_loop_waiting() { return waiting; }
+
+void reset_keyloop_state() {
+    changed_at_key = 1;
+    hooks = {};
+    waiting = false;
+}
 
 void inp_char2(int c) {
     currow = wherex();
@@ -52,11 +64,13 @@ void inp_char(int scan) {
     currcol = wherey();
     int k = KEY_EXT + scan;
     if (k != key::mouse) end_stroke();
+    if (hooks.key && hooks.key(k)) return;
     if (const command* cmd = command_for_key(k)) run_command(*cmd, k);
 }
 
 int readkbchar() {
     int k = read_key();
+    waiting = false;
     if (key::is_ext(k)) return key::scan_of(k);
     inp_char2(k);
     return 1;
@@ -146,7 +160,9 @@ void top() {
 
 void key_loop() {
     for (;;) {
+        waiting = true;
         inp_char(readkbchar());
         show_position();
+        if (hooks.after_key) hooks.after_key();
     }
 }

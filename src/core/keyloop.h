@@ -19,6 +19,16 @@ void inp_char2(int c);
 void printchar(int c);
 // Whether the drawing goes on below the view.
 bool rows_below();
+// What runs beside the commands (drawing together): `after_key` after each
+// key's command, `key` before the table for each extended key (true when it
+// took the key). Either may be null.
+struct key_loop_hooks {
+    void (*after_key)() = nullptr;
+    bool (*key)(int k) = nullptr;
+};
+void set_key_loop_hooks(key_loop_hooks h);
+// True while the key loop itself waits for the next key (no command runs).
+bool key_loop_waiting();
 // The exit command (Alt-X).
 void exit_command();
 // Refreshes the position display on the status line after a key.

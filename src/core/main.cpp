@@ -17,6 +17,7 @@
 #include "convert/banner.h"
 #include "base/printable.h"
 #include "convert/convert.h"
+#include "collab/join.h"
 #include "collab/serve.h"
 #include "files/ansifile.h"
 #include "files/emergency.h"
@@ -33,6 +34,7 @@ constexpr const char* USAGE =
     "             [--row-ends=dos|terminal]\n"
     "       katro --banner FONT TEXT OUT [--width N] | katro --banner FONT --list\n"
     "       katro --serve FILE [--port N] [--bind ADDRESS] [--password P] [--path NAME]\n"
+    "       katro --join URL [--nick NAME] [--group NAME] [--password P] [FILE]\n"
     "\n"
     "A drawing editor for colour text screens (ANSI art for WWIV boards).\n"
     "FILE, when given, is loaded onto the screen and becomes the current file.\n"
@@ -81,6 +83,10 @@ constexpr const char* USAGE =
     "             FILE is written back every minute when changed, and at the end\n"
     "             --port N, --bind ADDRESS (127.0.0.1), --password P (asked of\n"
     "             every connection), --path NAME (FILE's name in lower case)\n"
+    "  --join     draw together in a drawing a server holds (ws://HOST:PORT/PATH\n"
+    "             or wss://): --nick NAME, --group NAME, --password P (else\n"
+    "             KATRO.INI's Nick, Group and Password); Alt-6 who is there,\n"
+    "             Alt-7 chat, Alt-8 the last chat lines\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
@@ -102,6 +108,8 @@ struct options {
     std::string file;
     bool has_file = false;
     int width = 0;  // the width FILE is read at when it is ANSI (0: its record's, else 80)
+    join_settings join;
+    bool joining = false;
 };
 
 // A --width value: 80 to 1000. False with the reason on standard error.
@@ -186,6 +194,29 @@ int parse(int argc, char** argv, options& o) {
                     return 1;
                 }
                 return banner_file(names[0], names[1], names[2], co.width > 0 ? co.width : ansifmt::COLS);
+            } else if (a == "--join" || a == "--nick" || a == "--group" || a == "--password") {
+                if (i + 1 >= argc) {
+                    std::fprintf(stderr, "katro: %s needs a value\n", a.c_str());
+                    return 2;
+                }
+                std::string v = argv[++i];
+                if (a == "--join") {
+                    if (!join_url_ok(v)) {
+                        std::fprintf(stderr, "katro: --join takes ws://HOST:PORT/PATH or wss://...\n");
+                        return 2;
+                    }
+                    o.join.url = v;
+                    o.joining = true;
+                } else if (a == "--nick") {
+                    o.join.nick = v;
+                    o.join.has_nick = true;
+                } else if (a == "--group") {
+                    o.join.group = v;
+                    o.join.has_group = true;
+                } else {
+                    o.join.password = v;
+                    o.join.has_password = true;
+                }
             } else if (a == "--serve") {
                 return serve_command(std::vector<std::string>(argv + i + 1, argv + argc));
             } else if (a == "--meta8") {
@@ -241,7 +272,17 @@ int run(const options& o) {
     term->set_palette(pick_palette(o.palette, *term));
     if (show_intro) intro();
     clrscr();
-    if (o.has_file) {
+    if (o.joining) {
+        std::string err = join_open(o.join);
+        if (!err.empty()) {
+            set_console_backend(nullptr);
+            term.reset();  // the terminal given back before the reason shows
+            std::fprintf(stderr, "katro: %s\n", printable(err).c_str());
+            return 1;
+        }
+        // FILE names where Alt-S keeps a copy of the shared drawing.
+        if (o.has_file && o.file.size() <= SAVEFILE_MAX) savefile = o.file;
+    } else if (o.has_file) {
         set_ansi_load_width(o.width);
         loadfile2(o.file);
         set_ansi_load_width(0);

@@ -42,7 +42,7 @@ std::string client_core::draw(int x, int y, cell c) {
 
 std::string client_core::cursor(int x, int y) const { return text(CURSOR, {{"id", id}, {"x", x}, {"y", y}}); }
 std::string client_core::chat(const std::string& line) const {
-    return text(CHAT, {{"id", id}, {"text", line}});
+    return text(CHAT, {{"id", id}, {"nick", nick}, {"group", group}, {"text", line}});
 }
 std::string client_core::status(int s) const { return text(STATUS, {{"id", id}, {"status", s}}); }
 std::string client_core::sauce() const {

@@ -54,6 +54,7 @@ public:
 
     int id = -1;
     bool echoes = false;
+    std::string nick, group;  // this client's, for its CHAT messages
     document doc;
     std::map<int, peer> users;
     std::deque<chat_line> chats;  // the last CHAT_KEPT

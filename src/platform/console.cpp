@@ -75,6 +75,7 @@ void console_reset() {
     wreset();
     reset_display();
     note_at_exit.clear();
+    set_wait_source(-1, nullptr);
 }
 
 void gotoxy(int x, int y) {
@@ -250,6 +251,24 @@ const mouse_event& last_mouse() { return con.mouse; }
 const paste_text& last_paste() { return con.paste; }
 
 long long now_ms() { return backend ? backend->now_ms() : 0; }
+
+void present_now() {
+    if (backend) backend->present();
+}
+
+namespace {
+int source_fd = -1;
+void (*source_ready)() = nullptr;
+}  // namespace
+
+void set_wait_source(int fd, void (*ready)()) {
+    source_fd = fd;
+    source_ready = ready;
+}
+int wait_source_fd() { return source_ready ? source_fd : -1; }
+void run_wait_source() {
+    if (source_ready) source_ready();
+}
 
 int kbhit() {
     if (con.pending_scan >= 0) return 1;

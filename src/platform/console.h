@@ -93,6 +93,18 @@ int kbhit();
 void delay(int ms);
 // The back end's clock, in milliseconds (0 without a back end).
 long long now_ms();
+// Shows the model now (before a wait that is not a key wait).
+void present_now();
+
+// Something besides the keyboard that the key wait watches (a network
+// connection): while a back end waits for a key, `ready` is called when fd
+// becomes readable and at least every WAIT_TICK_MS, and the screen is shown
+// again after it. A fd of -1 with a null `ready` stops watching.
+constexpr int WAIT_TICK_MS = 1000;
+void set_wait_source(int fd, void (*ready)());
+int wait_source_fd();
+// Calls the source's `ready` (the back ends' part).
+void run_wait_source();
 
 extern int _wscroll;
 

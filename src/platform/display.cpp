@@ -14,6 +14,7 @@ struct display_state {
 
 display_state disp;
 std::array<rgb, 16> colours = dos_rgb;
+std::vector<screen_note> notes;
 std::array<unsigned char, SCR_BYTES> overlay{};
 
 }  // namespace
@@ -57,20 +58,30 @@ int marked_attr(int a, bool ice) {
     return (a & 0x88) | ((fg & 7) << 4) | bg;
 }
 
+void set_screen_notes(std::vector<screen_note> n) { notes = std::move(n); }
+
 const std::array<unsigned char, SCR_BYTES>& shown_cells() {
-    if (!disp.marked) return screen_cells();
+    if (!disp.marked && notes.empty()) return screen_cells();
     overlay = screen_cells();
-    for (int y = disp.top; y <= disp.bottom; ++y)
-        for (int x = disp.left; x <= disp.right; ++x) {
-            bool edge = y == disp.top || y == disp.bottom || x == disp.left || x == disp.right;
-            if (disp.frame && !edge) continue;
-            std::size_t i = static_cast<std::size_t>(((y - 1) * SCR_W + x - 1) * 2 + 1);
-            overlay[i] = static_cast<unsigned char>(marked_attr(overlay[i], disp.ice));
-        }
+    if (disp.marked)
+        for (int y = disp.top; y <= disp.bottom; ++y)
+            for (int x = disp.left; x <= disp.right; ++x) {
+                bool edge = y == disp.top || y == disp.bottom || x == disp.left || x == disp.right;
+                if (disp.frame && !edge) continue;
+                std::size_t i = static_cast<std::size_t>(((y - 1) * SCR_W + x - 1) * 2 + 1);
+                overlay[i] = static_cast<unsigned char>(marked_attr(overlay[i], disp.ice));
+            }
+    for (const screen_note& n : notes) {
+        if (n.x < 1 || n.x > SCR_W || n.y < 1 || n.y > SCR_H) continue;
+        std::size_t i = static_cast<std::size_t>(((n.y - 1) * SCR_W + n.x - 1) * 2);
+        if (n.ch >= 0) overlay[i] = static_cast<unsigned char>(n.ch);
+        overlay[i + 1] = static_cast<unsigned char>(n.attr);
+    }
     return overlay;
 }
 
 void reset_display() {
     disp = {};
     colours = dos_rgb;
+    notes.clear();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include <vector>
 
@@ -38,8 +39,16 @@ bool screen_mark_on();
 // marked cell always looks different.
 int marked_attr(int attr, bool ice);
 
+// Notes over the screen that are shown but never held in its cells (other
+// users' cursors, a passing message): cell (x, y), 1-based, shows attribute
+// `attr`, and character `ch` unless ch is negative.
+struct screen_note {
+    int x, y, ch, attr;
+};
+void set_screen_notes(std::vector<screen_note> notes);
+
 // The cells as the back end shows them: the screen with the marked block's
-// attributes changed.
+// attributes changed and the notes over it.
 const std::array<unsigned char, SCR_BYTES>& shown_cells();
 
 // Marks the screen from construction to destruction.

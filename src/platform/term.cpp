@@ -406,8 +406,21 @@ void term_backend::wait_for_size() {
 // Waits up to timeout_ms (-1: for ever) for input and feeds it to the
 // decoder. Returns false when the time ran out with nothing read.
 bool term_backend::read_input(int timeout_ms) {
-    struct pollfd p[2] = {{tty_in, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-    int r = poll(p, 2, timeout_ms);
+    // A watched source (the network) wakes the wait too, and is looked at
+    // at least every WAIT_TICK_MS; it is not input.
+    int src = wait_source_fd();
+    bool ticking = false;
+    if (src >= 0 && (timeout_ms < 0 || timeout_ms > WAIT_TICK_MS)) {
+        timeout_ms = WAIT_TICK_MS;
+        ticking = true;
+    }
+    struct pollfd p[3] = {{tty_in, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}, {src, POLLIN, 0}};
+    int r = poll(p, src >= 0 ? 3 : 2, timeout_ms);
+    if (src >= 0 && (r == 0 ? ticking : (p[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0)) {
+        run_wait_source();
+        present();
+        if (r == 0 || !(p[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
+    }
     if (r == 0) return false;
     if (r < 0) return true;  // a signal: the caller looks at the flags
     if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
