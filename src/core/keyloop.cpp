@@ -158,11 +158,35 @@ void top() {
     key_loop();
 }
 
+namespace {
+
+// Once a run, inside tmux or screen: Alt came as a Latin-1 letter (the
+// letter is typed all the same); the prompt rows say how to read it as Alt,
+// until a key.
+void alt_hint() {
+    const int x = wherex(), y = wherey();
+    window_scope rows(1, SCR_H - 1, SCR_W, SCR_H);
+    textattr(LIGHTCYAN);
+    gotoxy(1, SCR_H - 1);
+    clreol();
+    cputs("Here Alt arrives as a letter with the eighth bit (\xA0 for Alt-A), typed as is:");
+    gotoxy(1, SCR_H);
+    clreol();
+    cputs("--meta8, or Meta8 = Yes in KATRO.INI, reads such letters as Alt. Press a key.");
+    hit_a_key();
+    rows.close();
+    gotoxy(x, y);
+    restore_color();
+}
+
+}  // namespace
+
 void key_loop() {
     for (;;) {
         waiting = true;
         inp_char(readkbchar());
         show_position();
         if (hooks.after_key) hooks.after_key();
+        if (take_alt_hint()) alt_hint();
     }
 }

@@ -267,6 +267,7 @@ int run(const options& o) {
     check_default_font();
     read_ini_junk();
     term->set_mouse(o.term.mouse && use_mouse);
+    if (use_meta8) term->set_meta8(true);
     read_color();
     read_heart();
     term->set_palette(pick_palette(o.palette, *term));

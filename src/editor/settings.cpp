@@ -14,6 +14,7 @@ std::string default_dir = "*.*";
 int outline_style = 0;
 std::string palette_setting;
 int use_mouse = 1;
+int use_meta8 = 0;
 int row_ends_terminal = 0;
 
 int outline_style_named(const std::string& text) {
@@ -55,6 +56,7 @@ void read_ini_junk() {
     // Absent or empty: the mouse is used.
     std::string mouse = ini_read_string(ini.get(), "KATRO", "Mouse").value_or("");
     use_mouse = mouse.empty() || ini_read_boolean(ini.get(), "KATRO", "Mouse");
+    use_meta8 = ini_read_boolean(ini.get(), "KATRO", "Meta8") ? 1 : 0;
     std::string ends = ini_read_string(ini.get(), "KATRO", "Row Ends").value_or("");
     row_ends_terminal = strcasecmp(ends.c_str(), "terminal") == 0 ? 1 : 0;
     close_ini(ini);
@@ -66,5 +68,6 @@ void reset_settings_state() {
     palette_setting.clear();
     outline_style = 0;
     use_mouse = 1;
+    use_meta8 = 0;
     row_ends_terminal = 0;
 }

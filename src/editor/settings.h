@@ -6,6 +6,7 @@
 
 extern int show_intro;            // "Show Intro"
 extern std::string default_dir;   // "Default Dir": the load commands' picker mask
+extern int use_meta8;             // "Meta8": Yes reads bytes from 128 up as Alt, as --meta8
 extern int use_mouse;             // "Mouse": No, Off, False or 0 keeps mouse reports off
 constexpr std::size_t DEFAULT_DIR_MAX = 200;
 // "Palette": "DOS" or "Terminal" in any case; empty when absent (the

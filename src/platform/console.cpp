@@ -338,6 +338,8 @@ void program_exit(int status) {
 
 const std::array<unsigned char, SCR_BYTES>& screen_cells() { return con.cells; }
 
+bool take_alt_hint() { return backend && backend->take_alt_hint(); }
+
 void set_pixel_reports(bool on) {
     if (backend) backend->pixel_reports(on);
 }

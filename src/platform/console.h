@@ -51,9 +51,15 @@ struct console_backend {
     // half of a cell from the lower) where the terminal has them, or for
     // cell reports again. A back end without them keeps cell reports.
     virtual void pixel_reports(bool on) { (void)on; }
+    // True once a run: a key came that is a letter Alt-a..Alt-z gives with
+    // the eighth bit set, inside tmux or screen, with meta8 off; the editor
+    // then says how to read such letters as Alt.
+    virtual bool take_alt_hint() { return false; }
 };
 
 void set_console_backend(console_backend* b);
+// The back end's take_alt_hint(); false without one.
+bool take_alt_hint();
 
 // Resets the model to its start state: blank light grey screen, window the
 // whole screen, _wscroll 1, attribute from the cell under the cursor.

@@ -153,6 +153,7 @@ struct step {
     bool paste = false;    // a bracketed paste begins
     mouse_event m;
     int mode_reply = -1;   // DECRPM for mode 1016: its Ps
+    bool latin_alt = false;  // a letter Alt-a..Alt-z makes with the eighth bit set
     int cell_w = 0, cell_h = 0;  // a cell size report
 };
 
@@ -387,7 +388,9 @@ step parse_utf8(std::string_view b, bool at_end, utf8_as as) {
         int k = meta_key(static_cast<int>(cp - 0x80));
         if (k >= 0) return gives(n, k);
     }
-    return gives(n, cp437_from_unicode(cp));
+    step s = gives(n, cp437_from_unicode(cp));
+    s.latin_alt = cp >= 0x80 + 'a' && cp <= 0x80 + 'z';
+    return s;
 }
 
 // One step over the bytes at the front of b.
@@ -424,7 +427,9 @@ step parse(std::string_view b, bool at_end, const key_decoder_options& o) {
     if (c0 >= 0x80) {
         if (o.utf8) return parse_utf8(b, at_end, o.meta8 ? utf8_as::meta : utf8_as::itself);
         if (o.meta8) return gives(1, alt_key(c0 & 0x7F));
-        return gives(1, c0);
+        step s = gives(1, c0);
+        s.latin_alt = c0 >= 0x80 + 'a' && c0 <= 0x80 + 'z';
+        return s;
     }
     return gives(1, plain_key(c0));
 }
@@ -570,6 +575,7 @@ void key_decoder::decode(bool at_end) {
         }
         step s = parse(std::string_view(held_).substr(pos), at_end, opt_);
         if (s.used == 0) break;
+        latin_alt_ = latin_alt_ || s.latin_alt;
         if (s.paste) {
             pasting_ = true;
             after_cr_ = false;
@@ -593,6 +599,12 @@ void key_decoder::decode(bool at_end) {
     }
     held_.erase(0, pos);
     if (at_end && pasting_) end_paste();
+}
+
+bool key_decoder::took_latin_alt() {
+    const bool r = latin_alt_;
+    latin_alt_ = false;
+    return r;
 }
 
 int key_decoder::take_pixel_mode_reply() {

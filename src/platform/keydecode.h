@@ -72,6 +72,12 @@ public:
     // The last reply about mode 1016 since the last call: its Ps (0 not
     // recognised, 1 set, 2 reset, 3 and 4 permanently so); -1 for none.
     int take_pixel_mode_reply();
+    // Whether, since the last call, a character came that Alt-a..Alt-z give
+    // with the eighth bit set (U+00E1..U+00FA, or those bytes without UTF-8)
+    // while meta8 is off: typed as itself, but maybe meant as Alt.
+    bool took_latin_alt();
+    // Reads bytes from 128 up as Alt from now on (or not).
+    void set_meta8(bool on) { opt_.meta8 = on; }
     // The cell size the terminal last reported since the last call; false
     // for none.
     bool take_cell_size(int& width, int& height);
@@ -101,6 +107,7 @@ private:
     mouse_event mouse_;
     paste_text paste_;
     int mode_reply_ = -1;
+    bool latin_alt_ = false;
     int size_w_ = 0, size_h_ = 0;  // the cell size reported, 0 for none
     bool pixels_ = false;
     int cell_w_ = 0, cell_h_ = 0;  // of pixel reports

@@ -25,6 +25,7 @@ struct scripted_backend : console_backend {
     int presents = 0;
     std::function<void()> on_present;  // called on every present (benchmarks, tests)
     std::function<void()> on_read;     // called as each key is read, before the script's end
+    bool alt_hint_due = false;         // what take_alt_hint says, once
 
     scripted_backend& type(const std::string& text) {
         for (unsigned char c : text) keys.push_back(c);
@@ -105,6 +106,11 @@ struct scripted_backend : console_backend {
     [[noreturn]] void end_program(int status) override { throw program_ended{status}; }
     bool bright = true;  // what bright_backgrounds answers
     bool bright_backgrounds() const override { return bright; }
+    bool take_alt_hint() override {
+        const bool due = alt_hint_due;
+        alt_hint_due = false;
+        return due;
+    }
 };
 
 // Installs a fresh console and a scripted back end for the lifetime of the

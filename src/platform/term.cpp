@@ -25,6 +25,13 @@
 
 namespace {
 
+// Inside tmux or screen: their variables, or a TERM of theirs.
+bool in_multiplexer() {
+    const char* t = std::getenv("TERM");
+    const std::string_view term = t ? t : "";
+    return std::getenv("TMUX") || std::getenv("STY") || term.starts_with("screen") || term.starts_with("tmux");
+}
+
 // What the signal handlers need; plain data, set up before they are installed.
 volatile sig_atomic_t quit_signal = 0;  // SIGTERM, SIGHUP, SIGINT or SIGQUIT arrived
 volatile sig_atomic_t resized = 0;      // SIGWINCH arrived
@@ -183,7 +190,17 @@ std::unique_ptr<term_backend> term_open(const term_options& o) {
 
 term_backend::term_backend(const term_options& o, render_caps caps)
     : renderer_(caps), decoder_(key_decoder_options{caps.utf8, o.meta8}),
-      xterm_(xterm_like(std::getenv("TERM"))), mouse_(o.mouse) {}
+      xterm_(xterm_like(std::getenv("TERM"))), mouse_(o.mouse) {
+    meta8_ = o.meta8;
+    multiplexer_ = in_multiplexer();
+}
+
+bool term_backend::take_alt_hint() {
+    if (!alt_hint_due_) return false;
+    alt_hint_due_ = false;
+    alt_hint_said_ = true;
+    return true;
+}
 
 // Asks for the terminal's modes; never while the terminal is too small.
 void term_backend::modes_on() {
@@ -435,6 +452,11 @@ bool term_backend::read_input(int timeout_ms) {
 }
 
 void term_backend::feed_input(std::string_view bytes) {
+    feed_keys(bytes);
+    if (decoder_.took_latin_alt() && multiplexer_ && !meta8_ && !alt_hint_said_) alt_hint_due_ = true;
+}
+
+void term_backend::feed_keys(std::string_view bytes) {
     if (!replies_) {
         decoder_.feed(bytes);
         return;

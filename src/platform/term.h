@@ -82,6 +82,12 @@ public:
     // whatever this says); without an xterm-like terminal there are none.
     void set_mouse(bool on);
     bool mouse_on() const { return xterm_ && mouse_; }
+    // Reads bytes from 128 up as Alt from now on (the Meta8 setting).
+    void set_meta8(bool on) {
+        meta8_ = on;
+        decoder_.set_meta8(on);
+    }
+    bool take_alt_hint() override;
 
 private:
     friend std::unique_ptr<term_backend> term_open(const term_options&);
@@ -100,6 +106,7 @@ private:
     bool cell_pixels(int& w, int& h);
 
     void feed_input(std::string_view bytes);
+    void feed_keys(std::string_view bytes);
 
     term_renderer renderer_;
     key_decoder decoder_;
@@ -107,6 +114,9 @@ private:
     std::unique_ptr<truecolor_reader> replies_;
     long long replies_until_ = 0;
     bool truecolor_seen_ = false;
+    // The word about Alt as Latin-1 letters: inside tmux or screen, and
+    // whether it is due or was said.
+    bool meta8_ = false, multiplexer_ = false, alt_hint_due_ = false, alt_hint_said_ = false;
     std::function<std::string()> save_;
     bool full_ = true;    // the next present draws everything
     bool small_ = false;  // the terminal is below 80 x 25
