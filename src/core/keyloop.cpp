@@ -9,6 +9,7 @@
 #include "core/mouse.h"
 #include "core/tools.h"
 #include "pictures/pictures.h"
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/edits.h"
 #include "editor/ice.h"
@@ -19,10 +20,32 @@
 
 bool rows_below() { return vtop() + VIEW_ROWS < dheight(); }
 
+namespace {
+
+// The typed character into the drawing at the cursor, in the console's
+// colour, the cells right of it moved one on in insert mode; the cursor to
+// the next column, or past the last to column 1 of the same row (typing
+// never scrolls by itself). Bell, backspace, line feed and carriage return
+// act on the cursor as the console does.
+void type_into_drawing(int c, int x, int y) {
+    const int r = vtop() + y - VIEW_FIRST;
+    const cell typed{static_cast<unsigned char>(c), static_cast<unsigned char>(gettextattr())};
+    if (insmode == 0 && x < doc_width()) doc_shift_columns({x - 1, r, doc_width() - 2, r}, 1, typed);
+    else doc_put(x - 1, r, typed);
+    gotoxy(x < SCR_W ? x + 1 : 1, y);
+}
+
+}  // namespace
+
 void printchar(int c) {
     int x = wherex(), y = wherey();
-    if (insmode == 0) movetext(x, y, 79, y, x + 1, y);
-    putch(c);
+    c &= 0xFF;
+    if (_wscroll == 0 && y >= VIEW_FIRST && c != 7 && c != 8 && c != 10 && c != 13) {
+        type_into_drawing(c, x, y);
+    } else {
+        if (insmode == 0) movetext(x, y, SCR_W - 1, y, x + 1, y);
+        putch(c);
+    }
     if (x == SCR_W && y < SCR_H) gotoxy(1, y + 1);
     // On the last row of the view the next drawing row scrolls into it.
     else if (x == SCR_W && rows_below()) {
