@@ -91,15 +91,25 @@ void blank_left() {
         if (scroll_view(-1) == 0) return;
         y = 3;
     }
-    if (x == 1) {
-        gotoxy(SCR_W, y - 1);
-        putch(' ');
-        gotoxy(SCR_W, y - 1);
-    } else {
-        gotoxy(x - 1, y);
-        putch(' ');
-        gotoxy(x - 1, y);
+    // The cell to the left, or the last of the row above from column 1.
+    const int to_x = x == 1 ? SCR_W : x - 1, to_y = x == 1 ? y - 1 : y;
+    doc_put(to_x - 1, drawing_row(to_y), blank_cell(false));
+    gotoxy(to_x, to_y);
+}
+
+// Tab: five blanks in the drawing colour from the cursor, past the last
+// column on from the first of the same row (not on the last canvas row of
+// the drawing's last view, where they would not fit).
+void tab() {
+    if (currcol == SCR_H && currow + 5 > SCR_W && !rows_below()) return;
+    const int r = drawing_row(currcol);
+    const cell blank = blank_cell(false);
+    int x = currow;
+    for (int i = 0; i < 5; ++i) {
+        doc_put(x - 1, r, blank);
+        x = x < SCR_W ? x + 1 : 1;
     }
+    gotoxy(x, currcol);
 }
 
 void move_cursor(int k) {
@@ -165,9 +175,7 @@ void menu_runs(const char* id) { run_command(id); }
 const command table[] = {
     {"backspace", "Backspace", "blank the cell to the left; nothing shifts", [](int) { blank_left(); }, true,
      key::backspace, key::backspace},
-    {"tab", "Tab", "type five spaces", [](int) {
-         if (!(currcol == SCR_H && currow + 5 > SCR_W) || rows_below()) cputs("     ");
-     }, true, key::tab, key::tab},
+    {"tab", "Tab", "type five spaces", [](int) { tab(); }, true, key::tab, key::tab},
     {"enter", "Enter", "cursor to the start of the next row", [](int) {
          if (currcol < SCR_H) {
              gotoxy(1, currcol + 1);
