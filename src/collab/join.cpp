@@ -41,6 +41,7 @@ struct joined {
     std::string note;  // a line on the last row for a few seconds
     long long note_until = 0;
     bool busy = false;
+    bool after_key = false;  // between a key's command and the next wait
 };
 
 joined j;
@@ -93,8 +94,9 @@ void sync_out() {
         j.core.doc.ice_colors = ice_mode();
         send(j.core.ice(ice_mode()));
     }
+    // The cursor only while no dialogue has it.
     int x = wherex() - 1, y = wherey();
-    if (y >= 2 && y <= 25) {
+    if ((j.after_key || key_loop_waiting()) && wdepth() == 0 && y >= 2 && y <= 25) {
         y = sheet_view_top() + y - 2;
         if (x != j.cur_x || y != j.cur_y) {
             j.cur_x = x;
@@ -289,9 +291,10 @@ void dropped() {
     }
 }
 
-// Where incoming edits may go into the drawing now: the key loop waits, or
-// a dialogue that does not draw is open.
-bool may_apply() { return key_loop_waiting() || !undo_open(); }
+// Whether incoming edits may go into the drawing now: no undo step is open
+// (no drawing command, no mouse stroke runs), so that another user's edit
+// never becomes part of this user's step. Otherwise they wait.
+bool may_apply() { return !undo_open(); }
 
 void tick() {
     if (j.busy) return;
@@ -322,11 +325,13 @@ void tick() {
 
 void after_key() {
     j.last_key = now_ms();
+    j.after_key = true;
     if (j.status != net::ACTIVE) {
         j.status = net::ACTIVE;
         send(j.core.status(net::ACTIVE));
     }
     tick();
+    j.after_key = false;
 }
 
 const char* status_name(int s) {
