@@ -103,13 +103,13 @@ std::string hints_on_pty(const char* var, const char* value, bool meta8) {
         FD_SET(result[0], &fds);
         struct timeval tv = {0, 50000};
         if (select(std::max(master, result[0]) + 1, &fds, nullptr, nullptr, &tv) < 0) break;
+        if (FD_ISSET(result[0], &fds)) break;
+        // The terminal side may end first (the child has gone): the result
+        // is read below all the same.
         if (FD_ISSET(master, &fds) && read(master, buf, sizeof buf) <= 0) break;
-        if (FD_ISSET(result[0], &fds)) {
-            ssize_t n = read(result[0], buf, sizeof buf);
-            if (n > 0) got.append(buf, static_cast<std::size_t>(n));
-            break;
-        }
     }
+    // The child writes its result before it ends (its alarm ends it at worst).
+    for (ssize_t n; (n = read(result[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
     close(result[0]);
     close(master);
     waitpid(child, nullptr, 0);
