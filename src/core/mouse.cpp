@@ -7,6 +7,7 @@
 #include "core/commands.h"
 #include "core/keyloop.h"
 #include "core/tools.h"
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/undo.h"
 #include "font/font.h"
@@ -40,8 +41,15 @@ void stamp(int x, int y) {
         changed = 1;
         return;
     }
-    gotoxy(x, y);
-    putch(brush_char);
+    const int c = brush_char & 0xFF;
+    if (c == 7 || c == 8 || c == 10 || c == 13) {
+        // Control bytes act on the cursor, as the console types them.
+        gotoxy(x, y);
+        putch(c);
+    } else {
+        doc_put(x - 1, vtop() + y - VIEW_FIRST, {static_cast<unsigned char>(c), static_cast<unsigned char>(gettextattr())});
+        gotoxy(x < SCR_W ? x + 1 : 1, y);
+    }
     changed = 1;
 }
 
