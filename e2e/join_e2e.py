@@ -156,6 +156,31 @@ def peer():
         check(m["data"] == {"id": cid, "nick": "anna", "group": "ag", "text": "hi zed"}, "katro's CHAT: %r" % m)
         # The drawing is not changed by any of it.
         check(s.rows()[24].strip() == "" or "<zed>" in s.rows()[24], "row 25", s)
+        # A piece loaded here goes to the server: its cells and its SAUCE.
+        body = b"\x1b[0;36mLOADED\x1b[0m\r\n"
+        rec = (b"\x1aSAUCE00" + b"Sig title".ljust(35) + b"Ann".ljust(20) + b"Grp".ljust(20) + b"20270105"
+               + len(body).to_bytes(4, "little") + bytes([1, 1]) + (80).to_bytes(2, "little")
+               + (1).to_bytes(2, "little") + bytes(4) + bytes([0, 0]) + bytes(22))
+        with open(os.path.join(work, "sig.ans"), "wb") as f:
+            f.write(body + rec)
+        s.keys("M-l")
+        s.wait_for("Filename:")
+        s.text("sig.ans")
+        s.keys("Enter")
+        s.wait_for("LOADED")
+        seen = {}
+
+        def note(m):
+            if m["type"] == 12:
+                seen[12] = m
+            elif m["type"] == 9 and (m["data"]["x"], m["data"]["y"]) == (0, 0):
+                seen[9] = m
+            return 12 in seen and 9 in seen
+        run(server.next(note))
+        m = seen[12]
+        check(m["data"] == {"id": m["data"]["id"], "title": "Sig title", "author": "Ann", "group": "Grp",
+                            "comments": ""}, "katro's SAUCE: %r" % m)
+        check(seen[9]["data"]["block"] == {"code": ord("L"), "fg": 3, "bg": 0}, "the loaded cells: %r" % seen[9])
         # Dropped: said, and joined again on yes.
         server.doc = doc_json(["second piece"])
         for ws in list(server.conns):

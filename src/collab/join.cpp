@@ -8,6 +8,8 @@
 #include "collab/sheet.h"
 #include "core/keyloop.h"
 #include "editor/ice.h"
+#include "files/ansifile.h"
+#include "format/sauce.h"
 #include "editor/paths.h"
 #include "editor/undo.h"
 #include "ini/ini.h"
@@ -42,9 +44,52 @@ struct joined {
     long long note_until = 0;
     bool busy = false;
     bool after_key = false;  // between a key's command and the next wait
+    const ansifmt::sauce* record = nullptr;  // the editor's record as last agreed
 };
 
 joined j;
+
+std::vector<std::string> comment_lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (!text.empty() && at <= text.size() && out.size() < ansifmt::COMMENTS_MAX) {
+        std::size_t nl = text.find('\n', at);
+        out.push_back(text.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+        if (nl == std::string::npos) break;
+        at = nl + 1;
+    }
+    return out;
+}
+
+// The document's SAUCE fields into the editor's record, when it has any.
+void sauce_in() {
+    const net::document& d = j.core.doc;
+    if (d.title.empty() && d.author.empty() && d.group.empty() && d.comments.empty() && !drawing_sauce()) return;
+    set_sauce_fields(d.title, d.author, d.group, comment_lines(d.comments));
+    j.record = drawing_sauce();
+}
+
+// The editor's record, when it changed here (a load), to the others.
+std::string sauce_out() {
+    const ansifmt::sauce* r = drawing_sauce();
+    if (r == j.record) return {};
+    j.record = r;
+    net::document& d = j.core.doc;
+    if (r) {
+        d.title = ansifmt::field_text(r->title);
+        d.author = ansifmt::field_text(r->author);
+        d.group = ansifmt::field_text(r->group);
+        d.comments.clear();
+        for (std::size_t i = 0; i < r->comments.size(); ++i)
+            d.comments += (i ? "\n" : "") + ansifmt::field_text(r->comments[i]);
+    } else {
+        d.title.clear();
+        d.author.clear();
+        d.group.clear();
+        d.comments.clear();
+    }
+    return j.core.sauce();
+}
 
 void send(const std::string& t) {
     if (j.online && !t.empty()) j.ws->send(t);
@@ -94,6 +139,7 @@ void sync_out() {
         j.core.doc.ice_colors = ice_mode();
         send(j.core.ice(ice_mode()));
     }
+    send(sauce_out());
     // The cursor only while no dialogue has it.
     int x = wherex() - 1, y = wherey();
     if ((j.after_key || key_loop_waiting()) && wdepth() == 0 && y >= 2 && y <= 25) {
@@ -130,6 +176,7 @@ void apply_in() {
             sheet_height(j.core.doc.rows);
             j.shown_rows = sheet_rows();
         }
+        if (m->type == net::SAUCE) sauce_in();
         if (m->type == net::ICE_COLORS && ice_mode() != j.core.doc.ice_colors) {
             set_ice_colours(j.core.doc.ice_colors);
             show_ice_mark();
@@ -258,6 +305,7 @@ std::string connect_and_load(bool first) {
     }
     sheet_load(j.core.doc);
     j.shown_rows = sheet_rows();
+    sauce_in();
     if (ice_mode() != j.core.doc.ice_colors) {
         set_ice_colours(j.core.doc.ice_colors);
         show_ice_mark();

@@ -131,6 +131,17 @@ bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot
 
 const ansifmt::sauce* drawing_sauce() { return loaded_sauce.get(); }
 
+void set_sauce_fields(const std::string& title, const std::string& author, const std::string& group,
+                      const std::vector<std::string>& comments) {
+    ansifmt::sauce s = loaded_sauce ? *loaded_sauce : new_sauce();
+    s.title = title;
+    s.author = author;
+    s.group = group;
+    s.comments = comments;
+    if (s.comments.size() > ansifmt::COMMENTS_MAX) s.comments.resize(ansifmt::COMMENTS_MAX);
+    loaded_sauce = std::make_shared<const ansifmt::sauce>(std::move(s));
+}
+
 void forget_sauce() {
     loaded_sauce.reset();
     set_extras(nullptr);

@@ -48,6 +48,11 @@ bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot
 // Null when it had none.
 const ansifmt::sauce* drawing_sauce();
 void forget_sauce();
+// Gives the drawing's record these title, author, group and comment lines
+// (a record dated today is made when the drawing has none): the fields a
+// collaborator set. The other fields stay.
+void set_sauce_fields(const std::string& title, const std::string& author, const std::string& group,
+                      const std::vector<std::string>& comments);
 
 // Has undo keep the SAUCE record with the steps that change it (a load), so
 // undoing a load gives the earlier drawing its own record back.
