@@ -83,6 +83,24 @@ void doc_copy(doc_rect from, int x, int y) {
     }
 }
 
+bool doc_paste(doc_rect r, std::span<const unsigned char> cells) {
+    if (r.empty()) return false;
+    const std::size_t w = static_cast<std::size_t>(r.right - r.left + 1);
+    if (cells.size() / 2 / w < static_cast<std::size_t>(r.bottom - r.top + 1)) return false;
+    const doc_rect c = clip(r);
+    if (c.empty()) return true;
+    pull_view();
+    for (int y = c.top; y <= c.bottom; ++y) {
+        drow_t row = get_drow(y);
+        for (int x = c.left; x <= c.right; ++x) {
+            const std::size_t at_cell = (static_cast<std::size_t>(y - r.top) * w + static_cast<std::size_t>(x - r.left)) * 2;
+            set(row, x, {cells[at_cell], cells[at_cell + 1]});
+        }
+        put_drow(y, row);
+    }
+    return true;
+}
+
 void doc_shift_columns(doc_rect r, int by, cell freed) {
     r = clip(r);
     if (r.empty() || by == 0) return;

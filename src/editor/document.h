@@ -14,6 +14,7 @@
 // to the grid, and a read outside it gives a blank cell.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "editor/drawing.h"
@@ -47,6 +48,10 @@ void doc_fill(doc_rect r, cell c);
 // Copies the cells of `from` so that its top-left lands on (x, y); the two
 // may overlap. What falls outside the grid is dropped.
 void doc_copy(doc_rect from, int x, int y);
+// Writes `cells` (row by row, 2 bytes a cell, r's width a row) into r; the
+// part of r outside the grid is skipped. False (nothing written) when
+// `cells` holds fewer than r's cells.
+bool doc_paste(doc_rect r, std::span<const unsigned char> cells);
 // Moves the cells of r `by` columns (left when negative) within their rows;
 // the columns of r that nothing moved into become `freed`. Cells moved past
 // the grid's edge are dropped.

@@ -140,7 +140,7 @@ void stamp_tdf(int k, int x, int y) {
             cells[i] = below[i];
             cells[i + 1] = below[i + 1];
         }
-    if (!puttext(x, y, x + w, y + h, cells)) return;
+    if (!doc_paste(on_drawing(x, y, x + w, y + h), cells)) return;
     const int next = std::min(SCR_W, x + w + 1 + thistdf.spacing);
     gotoxy(next, y);
     remember(static_cast<char>(k), on_drawing(x, y, std::max(x, next - 1), y + h), true);
@@ -159,7 +159,7 @@ void stamp(int k, int x, int y) {
     if (thisfont.glyph[n].size() < glyph_bytes(static_cast<unsigned>(w), static_cast<unsigned>(h)))
         return;
     if (!rows_below_in(y, h)) return;
-    if (!puttext(x, y, x + w, y + h, thisfont.glyph[n])) return;
+    if (!doc_paste(on_drawing(x, y, x + w, y + h), thisfont.glyph[n])) return;
     gotoxy(x + w + 1, y);
     remember(static_cast<char>(k), on_drawing(x, y, x + w, y + h), true);
 }

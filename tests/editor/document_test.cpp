@@ -63,6 +63,10 @@ TEST_F(document, OperationsReachRowsInAndOutOfViewAndReportThem) {
         {"shift left", [] { doc_shift_columns({1, 10, 5, 10}, -1, {'_', 7}); }, 10, "r10 ", 10, 10},
         {"insert a row", [] { doc_insert_rows(97, 1, {'-', 7}); }, 98, "r97 ", 97, 99},
         {"delete a row", [] { doc_delete_rows(97, 1, {'-', 7}); }, 99, "----", 97, 99},
+        {"paste cells across the view's edge", [] {
+             static const unsigned char two_rows[] = {'p', 7, 'q', 7, 'r', 7, 's', 7};
+             doc_paste({0, 53, 1, 54}, two_rows);
+         }, 54, "rs4 ", 53, 54},
         {"recolour", [] { doc_recolour({0, 0, 79, 99}, 7, 0x1E); }, 0, "r0  ", 0, 99},
         {"height", [] { doc_set_height(120); }, 110, "    ", 100, 119},
     };
@@ -98,6 +102,10 @@ TEST_F(document, WhatLiesOutsideTheGridIsNeitherReadNorWritten) {
     EXPECT_EQ(doc_get(-1, 0), cell{});
     EXPECT_EQ(doc_get(0, 1000), cell{});
     EXPECT_EQ(text(99, 75, 5), "r4   ");
+    const unsigned char three[] = {'#', 7, '#', 7, '#', 7};
+    EXPECT_FALSE(doc_paste({0, 0, 1, 1}, three));     // fewer cells than the rectangle
+    EXPECT_TRUE(doc_paste({78, 99, 80, 99}, three));  // its last cell off the grid
+    EXPECT_EQ(text(99, 75, 5), "r4 ##");
     doc_insert_rows(100, 1, {'-', 7});
     doc_delete_rows(-1, 1, {'-', 7});
     std::vector<unsigned char> after = doc_cells();
