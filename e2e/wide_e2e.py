@@ -196,14 +196,12 @@ check(run("--convert", "t80.ans", "ini-d.ans", "--row-ends=dos").returncode == 0
 check(open(os.path.join(d, "ini-d.ans"), "rb").read() == open(os.path.join(d, "t80-dos.ans"), "rb").read(),
       "--row-ends=dos wins over the setting")
 # The editor: katro --width N FILE reads a piece without a record at N
-# columns; the drawing holds its first 80 and row 24 says so.
+# columns; the drawing holds all of them and the view shows the first 80.
 s = Session(katro, d, args=["--width", "160", "p160n.ans"])
 try:
-    s.wait_for("This piece is 160 columns wide; the first 80 are loaded. Press a key.")
     check(run("--convert", "p160n.ans", "p160n-first.asc", "--width", "160").returncode == 0, "ASCII of the piece")
     lines = open(os.path.join(d, "p160n-first.asc"), "rb").read().decode("cp437").split("\r\n")
-    s.keys("Space")
-    s.wait_gone("Press a key")
+    s.wait_for(lines[0][:20].rstrip() or lines[1][:20].rstrip())
     s.settle()
     rows = s.rows()
     for r in range(10):

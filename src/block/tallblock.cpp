@@ -31,7 +31,8 @@ struct block_cells {
     std::vector<unsigned char> cells;
 };
 
-unsigned char* cell(drow_t& row, int x) { return row.data() + static_cast<std::size_t>(x - 1) * 2; }
+// Screen column x (1..80) of a drawing row, through the view's left column.
+unsigned char* cell(drow_t& row, int x) { return row.data() + static_cast<std::size_t>(hleft() + x - 1) * 2; }
 
 // A change of the command: applied to drawing row r (a copy of it).
 using change = std::function<void(drow_t& row, int r)>;
@@ -113,7 +114,7 @@ public:
         for (int i = 0; i < VIEW_ROWS; ++i) {
             drow_t d = row(vt_ + i);
             if (over) over(d, vt_ + i);
-            puttext(1, VIEW_FIRST + i, SCR_W, VIEW_FIRST + i, d);
+            puttext(1, VIEW_FIRST + i, SCR_W, VIEW_FIRST + i, std::span<const unsigned char>(cell(d, 1), SCR_W * 2));
         }
     }
 

@@ -27,12 +27,17 @@ doc_rect clip(doc_rect r) {
 
 }  // namespace
 
-int doc_width() { return DRAW_W; }
+int doc_width() { return dwidth(); }
 int doc_height() { return dheight(); }
 
 void doc_set_height(int h) {
     pull_view();
     set_dheight(h);
+}
+
+void doc_set_width(int w) {
+    pull_view();
+    set_dwidth(w);
 }
 
 cell doc_get(int x, int y) {
@@ -124,8 +129,8 @@ void doc_shift_columns(doc_rect r, int by, cell freed) {
 namespace {
 
 drow_t freed_row(cell c) {
-    drow_t row;
-    for (int x = 0; x < DRAW_W; ++x) set(row, x, c);
+    drow_t row(doc_width());
+    for (int x = 0; x < doc_width(); ++x) set(row, x, c);
     return row;
 }
 
@@ -168,12 +173,15 @@ std::vector<unsigned char> doc_cells() { return drawing_cells(); }
 void doc_replace_all(const std::vector<unsigned char>& cells, int width) {
     std::vector<drow_t> rows;
     if (width > 0) {
+        const int keep = std::clamp(width, DRAW_W, DRAW_WMAX);
         const std::size_t per = static_cast<std::size_t>(width) * 2;
-        const std::size_t n = std::min<std::size_t>((cells.size() + per - 1) / per, DRAW_MAX);
-        rows.assign(n, blank_drow());
+        const std::size_t n = std::min<std::size_t>((cells.size() + per - 1) / per, dheight_max(keep));
+        rows.assign(n, drow_t(0));
         for (std::size_t r = 0; r < n; ++r) {
             const std::size_t from = r * per;
-            const std::size_t len = std::min({per, cells.size() - from, at(DRAW_W)});
+            const std::size_t len = std::min({per, cells.size() - from, at(keep)});
+            rows[r] = drow_t(0);
+            rows[r].fit(keep);
             std::copy_n(cells.begin() + static_cast<std::ptrdiff_t>(from), len, rows[r].begin());
         }
     }

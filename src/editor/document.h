@@ -32,12 +32,15 @@ struct doc_rect {
     bool operator==(const doc_rect&) const = default;
 };
 
-// The grid's size. The width is 80 in this build.
+// The grid's size.
 int doc_width();
 int doc_height();
 // Sets the height (clamped to DRAW_MIN..DRAW_MAX): rows past it go, new rows
 // are blank.
 void doc_set_height(int h);
+// Sets the width (clamped to DRAW_W..DRAW_WMAX and what DRAW_CELLS allows at
+// the height): columns past it go, new columns are blank.
+void doc_set_width(int w);
 
 // The cell at (x, y); a blank cell outside the grid.
 cell doc_get(int x, int y);

@@ -10,8 +10,10 @@
 
 namespace {
 
-drow_t make_blank() {
-    drow_t r{};
+int width = DRAW_W;
+
+drow_t make_blank(int cells) {
+    drow_t r(cells);
     for (std::size_t i = 0; i < r.size(); i += 2) {
         r[i] = ' ';
         r[i + 1] = LIGHTGRAY;
@@ -19,8 +21,9 @@ drow_t make_blank() {
     return r;
 }
 
-std::vector<drow_t> rows(DRAW_MIN, make_blank());
+std::vector<drow_t> rows(DRAW_MIN, make_blank(DRAW_W));
 int top = 0;
+int left = 0;
 drow_hook row_hook = nullptr;
 dheight_hook height_hook = nullptr;
 
@@ -44,34 +47,67 @@ void report(int top_row, int bottom_row, int height_was) {
 void store(int r, const drow_t& row) {
     auto& cur = rows[static_cast<std::size_t>(r)];
     if (cur == row) return;
+    if (row.cells() != width) {
+        drow_t fitted = row;
+        fitted.fit(width);
+        store(r, fitted);
+        return;
+    }
     if (row_hook) row_hook(r, cur);
     cur = row;
     report(r, r, dheight());
 }
 
+// The view's part of a row: DRAW_W cells from column `left`.
+auto view_part(const drow_t& row) { return row.begin() + static_cast<std::ptrdiff_t>(left) * 2; }
+auto view_part(drow_t& row) { return row.begin() + static_cast<std::ptrdiff_t>(left) * 2; }
+
 // Shows row r of the drawing on its canvas row when it is in view, beneath
 // any open window.
 void show_row(int r) {
-    if (r >= top && r < top + VIEW_ROWS)
-        put_beneath(1, VIEW_FIRST + (r - top), DRAW_W, VIEW_FIRST + (r - top), rows[static_cast<std::size_t>(r)]);
+    if (r >= top && r < top + VIEW_ROWS) {
+        const auto from = view_part(rows[static_cast<std::size_t>(r)]);
+        std::array<unsigned char, DRAW_W * 2> part;
+        std::copy(from, from + DRAW_W * 2, part.begin());
+        put_beneath(1, VIEW_FIRST + (r - top), DRAW_W, VIEW_FIRST + (r - top), part);
+    }
 }
 
 }  // namespace
 
+drow_t::drow_t() : b_(static_cast<std::size_t>(width) * 2) {}
+
+void drow_t::fit(int cells) {
+    const std::size_t was = b_.size(), now = static_cast<std::size_t>(std::max(cells, 0)) * 2;
+    b_.resize(now);
+    for (std::size_t i = was; i < now; i += 2) {
+        b_[i] = ' ';
+        b_[i + 1] = LIGHTGRAY;
+    }
+}
+
 const drow_t& blank_drow() {
-    static const drow_t b = make_blank();
+    static drow_t b = make_blank(DRAW_W);
+    if (b.cells() != width) b = make_blank(width);
     return b;
 }
 
 int dheight() { return static_cast<int>(rows.size()); }
+int dwidth() { return width; }
 int vtop() { return top; }
+int hleft() { return left; }
+
+int dheight_max(int w) { return static_cast<int>(std::min<long>(DRAW_MAX, DRAW_CELLS / std::max(w, DRAW_W))); }
+int dwidth_max(int h) { return static_cast<int>(std::min<long>(DRAW_WMAX, DRAW_CELLS / std::max(h, DRAW_MIN))); }
 
 void pull_view() {
     auto under = screen_under_windows();
     for (int i = 0; i < VIEW_ROWS; ++i) {
-        drow_t row;
+        const drow_t& cur = rows[static_cast<std::size_t>(top + i)];
         auto from = under.begin() + static_cast<std::ptrdiff_t>((VIEW_FIRST - 1 + i) * SCR_W * 2);
-        std::copy(from, from + DRAW_W * 2, row.begin());
+        if (std::equal(from, from + DRAW_W * 2, view_part(cur))) continue;
+        drow_t row = cur;
+        std::copy(from, from + DRAW_W * 2, view_part(row));
         store(top + i, row);
     }
 }
@@ -80,16 +116,18 @@ void pull_row(int r) {
     if (r < top || r >= top + VIEW_ROWS || r >= dheight()) return;
     std::array<unsigned char, SCR_W * 2> line{};
     row_under_windows(VIEW_FIRST + (r - top), line);
-    drow_t row;
-    std::copy(line.begin(), line.begin() + DRAW_W * 2, row.begin());
+    const drow_t& cur = rows[static_cast<std::size_t>(r)];
+    if (std::equal(line.begin(), line.begin() + DRAW_W * 2, view_part(cur))) return;
+    drow_t row = cur;
+    std::copy(line.begin(), line.begin() + DRAW_W * 2, view_part(row));
     store(r, row);
 }
 
 void push_view() {
     std::array<unsigned char, VIEW_ROWS * DRAW_W * 2> buf{};
     for (int i = 0; i < VIEW_ROWS; ++i) {
-        const auto& row = rows[static_cast<std::size_t>(top + i)];
-        std::copy(row.begin(), row.end(), buf.begin() + static_cast<std::ptrdiff_t>(i * DRAW_W * 2));
+        const auto from = view_part(rows[static_cast<std::size_t>(top + i)]);
+        std::copy(from, from + DRAW_W * 2, buf.begin() + static_cast<std::ptrdiff_t>(i * DRAW_W * 2));
     }
     puttext(1, VIEW_FIRST, DRAW_W, VIEW_FIRST + VIEW_ROWS - 1, buf);
 }
@@ -106,7 +144,7 @@ void put_drow(int r, const drow_t& row) {
 }
 
 void set_dheight(int h) {
-    h = std::clamp(h, DRAW_MIN, DRAW_MAX);
+    h = std::clamp(h, DRAW_MIN, dheight_max(width));
     int old = dheight();
     if (h == old) return;
     if (row_hook)
@@ -121,6 +159,32 @@ void set_dheight(int h) {
     }
 }
 
+void set_dwidth(int w) {
+    w = std::clamp(w, DRAW_W, dwidth_max(dheight()));
+    const int old = width;
+    if (w == old) return;
+    // Rows that lose only blanks are the same drawing, and are not reported.
+    const drow_t blank = make_blank(old);
+    for (int r = 0; r < dheight(); ++r) {
+        drow_t& row = rows[static_cast<std::size_t>(r)];
+        if (w < old && row_hook && !std::equal(row.begin() + w * 2, row.end(), blank.begin() + w * 2)) row_hook(r, row);
+        row.fit(w);
+    }
+    width = w;
+    report(0, dheight() - 1, dheight());
+    const int l = std::clamp(left, 0, width - DRAW_W);
+    if (l != left) left = l;
+    push_view();
+}
+
+void set_hleft(int l) {
+    l = std::clamp(l, 0, width - DRAW_W);
+    if (l == left) return;
+    pull_view();
+    left = l;
+    push_view();
+}
+
 void set_vtop(int t) {
     t = std::clamp(t, 0, dheight() - VIEW_ROWS);
     if (t == top) return;
@@ -130,8 +194,12 @@ void set_vtop(int t) {
 }
 
 void replace_drawing(std::vector<drow_t> fresh) {
-    if (fresh.size() > static_cast<std::size_t>(DRAW_MAX)) fresh.resize(DRAW_MAX);
-    if (fresh.size() < static_cast<std::size_t>(DRAW_MIN)) fresh.resize(DRAW_MIN, blank_drow());
+    const int w = std::clamp(fresh.empty() ? DRAW_W : fresh.front().cells(), DRAW_W, DRAW_WMAX);
+    const auto most = static_cast<std::size_t>(dheight_max(w));
+    if (fresh.size() > most) fresh.resize(most);
+    for (drow_t& r : fresh)
+        if (r.cells() != w) r.fit(w);
+    if (fresh.size() < static_cast<std::size_t>(DRAW_MIN)) fresh.resize(DRAW_MIN, make_blank(w));
     const std::size_t old = rows.size();
     if (row_hook)
         for (std::size_t r = 0; r < old; ++r)
@@ -140,7 +208,9 @@ void replace_drawing(std::vector<drow_t> fresh) {
     const bool differ = rows != fresh;
     rows.swap(fresh);
     fresh = std::vector<drow_t>();  // the old rows go now, not at the caller's end
+    width = w;
     top = 0;
+    left = 0;
     if (differ) {
         ++quiet;
         report(0, static_cast<int>(std::max(old, rows.size())) - 1, static_cast<int>(old));
@@ -169,7 +239,7 @@ int art_rows_from(int from, int* last) {
 std::vector<unsigned char> drawing_cells() {
     pull_view();
     std::vector<unsigned char> cells;
-    cells.reserve(rows.size() * DRAW_W * 2);
+    cells.reserve(rows.size() * static_cast<std::size_t>(width) * 2);
     for (const drow_t& r : rows) cells.insert(cells.end(), r.begin(), r.end());
     return cells;
 }
@@ -202,6 +272,8 @@ void doc_unwatch(doc_watcher fn, void* ctx) {
 void reset_document_state() { watchers.fill({}); }
 
 void reset_drawing_state() {
+    width = DRAW_W;
     rows.assign(DRAW_MIN, blank_drow());
     top = 0;
+    left = 0;
 }

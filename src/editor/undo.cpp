@@ -16,18 +16,21 @@
 
 namespace {
 
-// A cursor as a drawing position: column 1..80, drawing row, and the view
-// top it was seen under.
+// A cursor as a drawing position: column (1-based), drawing row, and the
+// view's top row and left column it was seen under.
 struct place {
-    int x = 1;
+    std::int16_t x = 1;
+    std::int16_t left = 0;
     int row = 0;
     int top = 0;
 };
 
-// What a load sets beside the cells: the current file and the iCE mode.
+// What a load sets beside the cells: the current file, the iCE mode and
+// the width.
 struct doc {
     std::string file;
     bool ice = false;
+    int width = DRAW_W;
     std::shared_ptr<const void> extra;  // what the doc hooks give (the SAUCE record)
     bool operator==(const doc&) const = default;
 };
@@ -38,7 +41,7 @@ struct doc_change {
 std::shared_ptr<const void> (*doc_get)() = nullptr;
 void (*doc_put)(std::shared_ptr<const void>) = nullptr;
 
-doc current_doc() { return doc{savefile, ice_mode(), doc_get ? doc_get() : nullptr}; }
+doc current_doc() { return doc{savefile, ice_mode(), dwidth(), doc_get ? doc_get() : nullptr}; }
 
 // Bytes held in blocks of at most BLOCK bytes: a large step never needs
 // one piece of memory its whole size, nor a second copy while it grows.
@@ -69,9 +72,12 @@ constexpr int ROW_MASK = 0x3FFF, OLD_BLANK = 0x4000, NEW_BLANK = 0x8000;
 static_assert(DRAW_MAX <= ROW_MASK + 1);
 
 // One step. The spans are packed one after another: the row field (two
-// bytes, low first), the first cell (0..79), the number of cells n (1..80),
+// bytes, low first), the first cell and the number of cells n (one byte
+// each in a step over at most 255 columns, else two bytes each, low first),
 // then n cells of old contents and n cells of new contents (two bytes a
-// cell), each side left out when it is blank.
+// cell), each side left out when it is blank. A step's columns are the
+// wider of its two widths (which differ only in a step that changed docs);
+// a row's cells past its width count as blank.
 struct step {
     std::vector<unsigned char> spans;  // the first block
     std::unique_ptr<blocks> more;      // the others, in a large step
@@ -82,7 +88,8 @@ struct step {
     std::unique_ptr<doc_change> docs;  // only in a step that changed them (a load)
 };
 
-constexpr std::size_t SPAN_HEAD = 4;
+constexpr std::size_t SPAN_HEAD_MAX = 6;
+std::size_t span_head(int w) { return w <= 255 ? 4 : SPAN_HEAD_MAX; }
 
 std::size_t step_bytes(const step& s) {
     std::size_t n = sizeof(step) + s.spans.capacity() + (s.more ? sizeof(blocks) + blocks_bytes(*s.more) : 0);
@@ -99,8 +106,9 @@ std::size_t held = 0;     // step_bytes over both lists
 int depth = 0;
 bool applying = false;
 // Each row's contents before its first change, in the order of the
-// changes: the row (two bytes, low first), then its 80 cells.
-constexpr std::size_t OLD_RECORD = 2 + DRAW_W * 2;
+// changes: the row and its width in cells (two bytes each, low first), then
+// its cells.
+constexpr std::size_t OLD_HEAD = 4;
 blocks olds;
 std::bitset<DRAW_MAX> seen;  // the rows in olds
 int begin_h = DRAW_MIN;
@@ -110,11 +118,14 @@ doc begin_doc;
 void on_row_change(int r, const drow_t& old) {
     if (depth == 0 || applying || r < 0 || r >= DRAW_MAX || seen[static_cast<std::size_t>(r)]) return;
     seen.set(static_cast<std::size_t>(r));
-    std::array<unsigned char, OLD_RECORD> rec;
+    std::array<unsigned char, OLD_HEAD + DRAW_WMAX * 2> rec;
+    const int w = std::min(old.cells(), DRAW_WMAX);
     rec[0] = static_cast<unsigned char>(r & 0xff);
     rec[1] = static_cast<unsigned char>((r >> 8) & 0xff);
-    std::copy(old.begin(), old.end(), rec.begin() + 2);
-    append(olds, rec.data(), rec.size());
+    rec[2] = static_cast<unsigned char>(w & 0xff);
+    rec[3] = static_cast<unsigned char>((w >> 8) & 0xff);
+    std::copy_n(old.begin(), w * 2, rec.begin() + OLD_HEAD);
+    append(olds, rec.data(), OLD_HEAD + static_cast<std::size_t>(w) * 2);
 }
 
 void forget_olds() {
@@ -126,7 +137,8 @@ void install_hooks() { set_drawing_hooks(on_row_change, nullptr); }
 
 place cursor_place() {
     place p;
-    p.x = std::clamp(wherex(), 1, DRAW_W);
+    p.left = static_cast<std::int16_t>(hleft());
+    p.x = static_cast<std::int16_t>(hleft() + std::clamp(wherex(), 1, DRAW_W));
     int y = std::clamp(wherey(), VIEW_FIRST, VIEW_FIRST + VIEW_ROWS - 1);
     p.top = vtop();
     p.row = p.top + (y - VIEW_FIRST);
@@ -138,31 +150,43 @@ void go_to(const place& p) {
     int row = std::clamp(p.row, 0, dheight() - 1);
     if (row < vtop() || row >= vtop() + VIEW_ROWS) set_vtop(p.top);
     if (row < vtop() || row >= vtop() + VIEW_ROWS) set_vtop(row);
-    gotoxy(std::clamp(p.x, 1, DRAW_W), VIEW_FIRST + (row - vtop()));
+    const int x = std::clamp(static_cast<int>(p.x), 1, dwidth());
+    if (x <= hleft() || x > hleft() + DRAW_W) set_hleft(p.left);
+    if (x <= hleft() || x > hleft() + DRAW_W) set_hleft(x - DRAW_W);
+    gotoxy(x - hleft(), VIEW_FIRST + (row - vtop()));
+}
+
+// Cell c of a row as its two bytes; a blank past the row's end.
+unsigned char byte_at(const drow_t& row, int c, int k) {
+    const std::size_t i = static_cast<std::size_t>(c) * 2 + static_cast<std::size_t>(k);
+    if (i < row.size()) return row[i];
+    return static_cast<unsigned char>(k == 0 ? int{' '} : int{LIGHTGRAY});
 }
 
 // Whether the cells first..last of `row` are those of a fresh row.
 bool blank_cells(const drow_t& row, int first, int last) {
-    const drow_t& b = blank_drow();
-    return std::equal(row.begin() + first * 2, row.begin() + (last + 1) * 2, b.begin() + first * 2);
+    for (int c = first; c <= last; ++c)
+        if (byte_at(row, c, 0) != ' ' || byte_at(row, c, 1) != LIGHTGRAY) return false;
+    return true;
 }
 
-// Appends the spans where `was` and `now` differ. Runs of changed cells one
-// unchanged cell apart are joined: the cell costs what a span head does.
-void add_spans(blocks& out, int r, const drow_t& was, const drow_t& now) {
+// Appends the spans where `was` and `now` differ over the step's `w`
+// columns. Runs of changed cells one unchanged cell apart are joined: the
+// cell costs what a span head does.
+void add_spans(blocks& out, int r, const drow_t& was, const drow_t& now, int w) {
     auto differs = [&](int c) {
-        std::size_t i = static_cast<std::size_t>(c) * 2;
-        return was[i] != now[i] || was[i + 1] != now[i + 1];
+        return byte_at(was, c, 0) != byte_at(now, c, 0) || byte_at(was, c, 1) != byte_at(now, c, 1);
     };
-    std::array<unsigned char, SPAN_HEAD + 4 * DRAW_W> span;
+    const std::size_t head = span_head(w);
+    std::array<unsigned char, SPAN_HEAD_MAX + 4 * DRAW_WMAX> span;
     int c = 0;
-    while (c < DRAW_W) {
+    while (c < w) {
         if (!differs(c)) {
             ++c;
             continue;
         }
         int first = c, last = c;
-        for (int d = c + 1; d < DRAW_W; ++d) {
+        for (int d = c + 1; d < w; ++d) {
             if (differs(d))
                 last = d;
             else if (d - last > 1)
@@ -173,47 +197,64 @@ void add_spans(blocks& out, int r, const drow_t& was, const drow_t& now) {
         const int field = r | (old_blank ? OLD_BLANK : 0) | (new_blank ? NEW_BLANK : 0);
         span[0] = static_cast<unsigned char>(field & 0xff);
         span[1] = static_cast<unsigned char>((field >> 8) & 0xff);
-        span[2] = static_cast<unsigned char>(first);
-        span[3] = static_cast<unsigned char>(n);
-        std::size_t len = SPAN_HEAD;
-        auto from = static_cast<std::ptrdiff_t>(first * 2), to = static_cast<std::ptrdiff_t>((last + 1) * 2);
-        if (!old_blank) len = static_cast<std::size_t>(std::copy(was.begin() + from, was.begin() + to, span.begin() + static_cast<std::ptrdiff_t>(len)) - span.begin());
-        if (!new_blank) len = static_cast<std::size_t>(std::copy(now.begin() + from, now.begin() + to, span.begin() + static_cast<std::ptrdiff_t>(len)) - span.begin());
+        if (head == 4) {
+            span[2] = static_cast<unsigned char>(first);
+            span[3] = static_cast<unsigned char>(n);
+        } else {
+            span[2] = static_cast<unsigned char>(first & 0xff);
+            span[3] = static_cast<unsigned char>((first >> 8) & 0xff);
+            span[4] = static_cast<unsigned char>(n & 0xff);
+            span[5] = static_cast<unsigned char>((n >> 8) & 0xff);
+        }
+        std::size_t len = head;
+        auto side = [&](const drow_t& row) {
+            for (int k = first; k <= last; ++k) {
+                span[len++] = byte_at(row, k, 0);
+                span[len++] = byte_at(row, k, 1);
+            }
+        };
+        if (!old_blank) side(was);
+        if (!new_blank) side(now);
         append(out, span.data(), len);
         c = last + 1;
     }
 }
 
-// Writes the old (or new) side of every span into the drawing, rows past
-// the height skipped. Spans of one row come together, so each row is
-// stored once.
-void apply(const step& s, bool old_side) {
+// Writes the old (or new) side of every span of a step over `w` columns
+// into the drawing, rows past the height and cells past the width skipped.
+// Spans of one row come together, so each row is stored once.
+void apply(const step& s, bool old_side, int w) {
+    const std::size_t head = span_head(w);
     int cur = -1;
-    drow_t row{};
+    drow_t row(0);
     for (std::size_t k = 0; k < 1 + (s.more ? s.more->size() : 0); ++k) {
         const auto& b = k == 0 ? s.spans : (*s.more)[k - 1];
         std::size_t i = 0;
-        while (i + SPAN_HEAD <= b.size()) {
+        while (i + head <= b.size()) {
             const int field = b[i] | (b[i + 1] << 8);
-            const int r = field & ROW_MASK, first = b[i + 2], n = b[i + 3];
+            const int r = field & ROW_MASK;
+            const int first = head == 4 ? b[i + 2] : b[i + 2] | (b[i + 3] << 8);
+            const int n = head == 4 ? b[i + 3] : b[i + 4] | (b[i + 5] << 8);
             const bool old_blank = field & OLD_BLANK, new_blank = field & NEW_BLANK;
             const std::size_t len = static_cast<std::size_t>(n) * 2;
-            const std::size_t size = SPAN_HEAD + (old_blank ? 0 : len) + (new_blank ? 0 : len);
-            if (i + size > b.size() || first + n > DRAW_W) break;
+            const std::size_t size = head + (old_blank ? 0 : len) + (new_blank ? 0 : len);
+            if (i + size > b.size() || first + n > w) break;
             if (r != cur) {
                 if (cur >= 0) put_drow(cur, row);
                 cur = r < dheight() ? r : -1;
                 if (cur >= 0) row = get_drow(cur);
             }
             if (cur >= 0) {
-                const auto at = row.begin() + first * 2;
+                const std::size_t to = static_cast<std::size_t>(first) * 2;
+                const std::size_t fits = to < row.size() ? std::min(len, row.size() - to) : 0;
                 if (old_side ? old_blank : new_blank) {
-                    const drow_t& blank = blank_drow();
-                    std::copy(blank.begin() + first * 2, blank.begin() + first * 2 + static_cast<std::ptrdiff_t>(len), at);
+                    for (std::size_t j = 0; j < fits; j += 2) {
+                        row[to + j] = ' ';
+                        row[to + j + 1] = LIGHTGRAY;
+                    }
                 } else {
-                    std::size_t from = i + SPAN_HEAD + (old_side || old_blank ? 0 : len);
-                    std::copy(b.begin() + static_cast<std::ptrdiff_t>(from),
-                              b.begin() + static_cast<std::ptrdiff_t>(from + len), at);
+                    std::size_t from = i + head + (old_side || old_blank ? 0 : len);
+                    std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(from), fits, row.begin() + static_cast<std::ptrdiff_t>(to));
                 }
             }
             i += size;
@@ -244,8 +285,14 @@ void keep(step&& s) {
 void restore(const step& s, bool old_side) {
     pull_view();
     applying = true;
-    set_dheight(old_side ? s.old_h : s.new_h);
-    apply(s, old_side);
+    const int w = s.docs ? std::max(s.docs->before.width, s.docs->after.width) : dwidth();
+    const int to_w = s.docs ? (old_side ? s.docs->before : s.docs->after).width : dwidth();
+    const int to_h = old_side ? s.old_h : s.new_h;
+    // The side that shrinks first, so the cells never pass the most held.
+    set_dheight(std::min(dheight(), to_h));
+    set_dwidth(to_w);
+    set_dheight(to_h);
+    apply(s, old_side, w);
     applying = false;
     go_to(old_side ? s.before : s.after);
     if (s.docs) {
@@ -296,22 +343,32 @@ void undo_end() {
     // Each block of old rows goes as soon as its spans are made, so that
     // the step and the old rows are never held whole side by side.
     const int end_h = dheight(), rows_end = std::max(begin_h, end_h);
+    const int w = std::max(begin_doc.width, dwidth());
     blocks made;
-    drow_t was;
+    drow_t was(0);
     for (auto& b : olds) {
-        for (std::size_t i = 0; i + OLD_RECORD <= b.size(); i += OLD_RECORD) {
+        std::size_t i = 0;
+        while (i + OLD_HEAD <= b.size()) {
             const int r = b[i] | (b[i + 1] << 8);
-            if (r >= rows_end) continue;
-            if (r >= begin_h) was = blank_drow();
-            else std::copy(b.begin() + static_cast<std::ptrdiff_t>(i + 2), b.begin() + static_cast<std::ptrdiff_t>(i + OLD_RECORD), was.begin());
-            add_spans(made, r, was, r < end_h ? get_drow(r) : blank_drow());
+            const std::size_t len = static_cast<std::size_t>(b[i + 2] | (b[i + 3] << 8)) * 2;
+            if (i + OLD_HEAD + len > b.size()) break;
+            if (r < rows_end) {
+                if (r >= begin_h) {
+                    was = blank_drow();
+                } else {
+                    was = drow_t(static_cast<int>(len / 2));
+                    std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(i + OLD_HEAD), len, was.begin());
+                }
+                add_spans(made, r, was, r < end_h ? get_drow(r) : blank_drow(), w);
+            }
+            i += OLD_HEAD + len;
         }
         b = std::vector<unsigned char>();
     }
     for (int r = begin_h; r < end_h; ++r)
-        if (r >= DRAW_MAX || !seen[static_cast<std::size_t>(r)]) add_spans(made, r, blank_drow(), get_drow(r));
+        if (r >= DRAW_MAX || !seen[static_cast<std::size_t>(r)]) add_spans(made, r, blank_drow(), get_drow(r), w);
     forget_olds();
-    if (made.empty() && s.old_h == s.new_h) return;
+    if (made.empty() && s.old_h == s.new_h && begin_doc.width == dwidth()) return;
     if (!made.empty()) {
         made.back().shrink_to_fit();
         s.spans = std::move(made.front());

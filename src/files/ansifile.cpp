@@ -85,21 +85,24 @@ int loadansifile2(const std::string& name) {
         open_failed(open_error(name));
         return 1;
     }
-    // The reader writes straight into the drawing's rows: the cells are held
-    // once, beside the file's bytes.
-    static_assert(std::is_same_v<drow_t, ansifmt::row_cells>);
-    std::vector<drow_t> drawing;
-    ansifmt::picture pic = ansifmt::read_ansi_rows(
-        {reinterpret_cast<const unsigned char*>(text.data()), text.size()}, drawing, DRAW_MAX, load_width);
+    // The piece keeps its width (up to DRAW_WMAX columns) and as many rows
+    // as a drawing of that width holds.
+    const std::span<const unsigned char> bytes{reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+    std::size_t text_end = 0;
+    const int cols = ansifmt::held_cols(ansifmt::text_width(ansifmt::read_sauce(bytes, text_end), load_width));
+    ansifmt::picture pic = ansifmt::read_ansi(bytes, dheight_max(cols), load_width);
     text = std::string();
-    if (drawing.size() < static_cast<std::size_t>(DRAW_MIN)) {
-        drow_t blank;
-        for (std::size_t i = 0; i < blank.size(); i += 2) {
-            blank[i] = ansifmt::BLANK_CHAR;
-            blank[i + 1] = ansifmt::BLANK_ATTR;
-        }
-        drawing.resize(DRAW_MIN, blank);
+    const std::size_t per = static_cast<std::size_t>(pic.cols) * 2;
+    std::vector<drow_t> drawing;
+    drawing.reserve(static_cast<std::size_t>(std::max(pic.rows, DRAW_MIN)));
+    for (int r = 0; r < pic.rows && (static_cast<std::size_t>(r) + 1) * per <= pic.cells.size(); ++r) {
+        drow_t row(pic.cols);
+        std::copy_n(pic.cells.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(r) * per), per, row.begin());
+        drawing.push_back(std::move(row));
     }
+    pic.cells = std::vector<unsigned char>();
+    if (drawing.empty()) drawing.push_back(drow_t(0));
+    drawing.front().fit(pic.cols);
     textattr(ansifmt::BLANK_ATTR);
     clrscr();
     load_drawing(std::move(drawing), pic.rows_in_text, pic.width);
@@ -119,7 +122,7 @@ std::string ansi_text(std::span<const unsigned char> snapshot, int rows, bool wi
     if (loaded_sauce) record = *loaded_sauce;
     if (!record && (ice_mode() || with_record)) record = new_sauce();
     if (record) record->flags = static_cast<uint8_t>(ice_mode() ? record->flags | 1 : record->flags & ~1);
-    return ansifmt::ansi_file(snapshot, rows, record ? &*record : nullptr, ansifmt::COLS, ends);
+    return ansifmt::ansi_file(snapshot, rows, record ? &*record : nullptr, dwidth(), ends);
 }
 
 bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot, ansifmt::row_ends ends) {

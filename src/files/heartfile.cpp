@@ -11,6 +11,7 @@
 #include "editor/state.h"
 #include "files/ansifile.h"
 #include "files/screenfile.h"
+#include "format/ansi.h"
 #include "format/heart.h"
 #include "base/dosfs.h"
 #include "platform/wstack.h"
@@ -109,8 +110,8 @@ void notice_cut(const std::string& text) {
     notice.close();
 }
 
-void notice_rows(long rows) {
-    notice_cut("This piece has " + std::to_string(rows) + " rows; the first " + std::to_string(DRAW_MAX) +
+void notice_rows(long rows, int kept) {
+    notice_cut("This piece has " + std::to_string(rows) + " rows; the first " + std::to_string(kept) +
                " are loaded. Press a key.");
 }
 
@@ -122,7 +123,7 @@ int type_file(text_file& in, bool section) {
                                                        VIEW_ROWS, DRAW_MAX, CLEAR_ATTR);
     if (in.failed()) return 1;
     for (long i = 0; i < read.bells; ++i) putch(7);
-    std::vector<drow_t> rows(static_cast<std::size_t>(read.rows));
+    std::vector<drow_t> rows(static_cast<std::size_t>(read.rows), drow_t(DRAW_W));
     for (std::size_t r = 0; r < rows.size(); ++r)
         std::copy_n(read.cells.begin() + static_cast<std::ptrdiff_t>(r * rows[r].size()), rows[r].size(),
                     rows[r].begin());
@@ -169,23 +170,51 @@ int rows_to_save() {
 void load_drawing(std::vector<drow_t> rows, long rows_seen, int cols_seen) {
     // The notices wait over the new drawing's first rows, while the drawing
     // (what a dropped line saves) is still the old one.
-    if (rows_seen > DRAW_MAX || cols_seen > DRAW_W) {
-        for (int i = 0; i < VIEW_ROWS && i < static_cast<int>(rows.size()); ++i)
-            puttext(1, VIEW_FIRST + i, SCR_W, VIEW_FIRST + i, rows[static_cast<std::size_t>(i)]);
-        if (rows_seen > DRAW_MAX) notice_rows(rows_seen);
-        if (cols_seen > DRAW_W)
+    const int w = rows.empty() ? DRAW_W : std::clamp(rows.front().cells(), DRAW_W, DRAW_WMAX);
+    const int kept = dheight_max(w);
+    if (rows_seen > kept || cols_seen > DRAW_WMAX) {
+        for (int i = 0; i < VIEW_ROWS && i < static_cast<int>(rows.size()); ++i) {
+            const drow_t& r = rows[static_cast<std::size_t>(i)];
+            std::vector<unsigned char> shown(r.begin(), r.begin() + std::min<std::ptrdiff_t>(r.end() - r.begin(), SCR_W * 2));
+            shown.resize(SCR_W * 2);
+            puttext(1, VIEW_FIRST + i, SCR_W, VIEW_FIRST + i, shown);
+        }
+        if (rows_seen > kept) notice_rows(rows_seen, kept);
+        if (cols_seen > DRAW_WMAX)
             notice_cut("This piece is " + std::to_string(cols_seen) + " columns wide; the first " +
-                       std::to_string(DRAW_W) + " are loaded. Press a key.");
+                       std::to_string(DRAW_WMAX) + " are loaded. Press a key.");
     }
     replace_drawing(std::move(rows));
 }
 
+namespace {
+
+// A snapshot of a drawing wider than 80 columns as its first 80 columns,
+// and the cells past them that hold something; an 80-column one as it is.
+struct first_80 {
+    std::vector<unsigned char> cut_cells;
+    std::span<const unsigned char> cells;
+    long past = 0;
+};
+
+first_80 narrow(std::span<const unsigned char> snapshot) {
+    first_80 n;
+    n.cells = snapshot;
+    if (dwidth() > DRAW_W) {
+        n.cut_cells = ansifmt::first_columns(snapshot, dwidth(), DRAW_W, n.past);
+        n.cells = n.cut_cells;
+    }
+    return n;
+}
+
+}  // namespace
+
 std::string heart_text(std::span<const unsigned char> snapshot, int rows) {
-    return heartfmt::heart_text(snapshot, rows, current_code_table());
+    return heartfmt::heart_text(narrow(snapshot).cells, rows, current_code_table());
 }
 
 std::string ascii_text(std::span<const unsigned char> snapshot, int rows) {
-    return heartfmt::ascii_text(snapshot, rows);
+    return heartfmt::ascii_text(narrow(snapshot).cells, rows);
 }
 
 bool SaveToWwiv(const std::string& name, std::span<const unsigned char> snapshot) {
@@ -193,11 +222,17 @@ bool SaveToWwiv(const std::string& name, std::span<const unsigned char> snapshot
 }
 
 heartfmt::heart_losses wwiv_losses(std::span<const unsigned char> snapshot) {
-    return heartfmt::losses_of(snapshot, rows_to_save(), current_code_table());
+    const first_80 n = narrow(snapshot);
+    heartfmt::heart_losses l = heartfmt::losses_of(n.cells, rows_to_save(), current_code_table());
+    l.past_80 = n.past;
+    return l;
 }
 
 heartfmt::heart_losses ascii_losses(std::span<const unsigned char> snapshot) {
-    return heartfmt::ascii_losses_of(snapshot, rows_to_save());
+    const first_80 n = narrow(snapshot);
+    heartfmt::heart_losses l = heartfmt::ascii_losses_of(n.cells, rows_to_save());
+    l.past_80 = n.past;
+    return l;
 }
 
 bool SaveToAscii(const std::string& name, std::span<const unsigned char> snapshot) {

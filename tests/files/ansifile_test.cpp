@@ -44,7 +44,7 @@ using ansi_files = files_test;
 std::string drow_text(int r, std::size_t n) {
     const drow_t& d = get_drow(r);
     std::string text;
-    for (std::size_t i = 0; i < n && i < DRAW_W; ++i) text += static_cast<char>(d[2 * i]);
+    for (std::size_t i = 0; i < n && i < static_cast<std::size_t>(d.cells()); ++i) text += static_cast<char>(d[2 * i]);
     return text;
 }
 
@@ -405,21 +405,42 @@ TEST_F(ansi_files, TheSaveOffersBothRowEndsAndEnterTakesTheSettings) {
     }
 }
 
-TEST_F(ansi_files, APieceWiderThanTheDrawingLoadsItsFirstColumnsAndSaysSo) {
+TEST_F(ansi_files, AWidePieceLoadsWithAllItsColumnsAndUndoGivesTheNarrowDrawingBack) {
     ansifmt::sauce rec;
     rec.tinfo1 = 160;
     temp_dir::write("wide.ans", std::string(80, 'a') + std::string(80, 'b') + "c" + ansifmt::sauce_bytes(rec));
     keys.press({key::alt_l});
     keys.type("wide.ans\r");
+    keys.press({key::alt_backspace});
     run_top();
-    const std::string notice = "This piece is 160 columns wide; the first 80 are loaded. Press a key.";
-    EXPECT_EQ(row_text(24, 1, static_cast<int>(notice.size())), notice);
+    EXPECT_EQ(dwidth(), DRAW_W);  // undone
+    EXPECT_EQ(drow_text(0, 1), " ");
+    restart();
+    keys.press({key::alt_l});
+    keys.type("wide.ans\r");
+    run_top();
+    EXPECT_EQ(row_text(24, 1, 12), std::string(12, ' '));  // nothing was cut, nothing to say
+    EXPECT_EQ(dwidth(), 160);
     EXPECT_EQ(row_text(2), std::string(80, 'a'));  // the row wraps at 160, not at 80
+    EXPECT_EQ(drow_text(0, 160), std::string(80, 'a') + std::string(80, 'b'));
+    EXPECT_EQ(drow_text(1, 1), "c");
+}
+
+TEST_F(ansi_files, APieceWiderThanTheMostLoadsItsFirstColumnsAndSaysSo) {
+    ansifmt::sauce rec;
+    rec.tinfo1 = 1200;
+    temp_dir::write("wide.ans", std::string(1000, 'a') + std::string(200, 'b') + "c" + ansifmt::sauce_bytes(rec));
+    keys.press({key::alt_l});
+    keys.type("wide.ans\r");
+    run_top();
+    const std::string notice = "This piece is 1200 columns wide; the first 1000 are loaded. Press a key.";
+    EXPECT_EQ(row_text(24, 1, static_cast<int>(notice.size())), notice);
     restart();
     keys.press({key::alt_l});
     keys.type("wide.ans\rq");
     run_top();
-    EXPECT_EQ(drow_text(0, 80), std::string(80, 'a'));
+    EXPECT_EQ(dwidth(), DRAW_WMAX);
+    EXPECT_EQ(drow_text(0, 1000), std::string(1000, 'a'));
     EXPECT_EQ(drow_text(1, 1), "c");
 }
 
