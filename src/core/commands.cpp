@@ -115,7 +115,7 @@ void tab() {
 void move_cursor(int k) {
     if (pixel_mode()) return pixel_cursor_move(k);
     int x = currow, y = currcol;
-    if (!view_move(k, y)) canvas_move(k, x, y);
+    if (!view_move(k, x, y)) canvas_move(k, x, y);
     gotoxy(x, y);
     // A move (even one the edge stops) starts a new font line, except Up on
     // the first canvas row.
@@ -200,6 +200,14 @@ const command table[] = {
      key::pgup},
     {"bottom-row", "PgDn", "cursor to the last canvas row; there, a page down", move_cursor, false, key::pgdn,
      key::pgdn},
+    {"view-left", "Alt-PgUp", "cursor to the view's first column; there, a page left", move_cursor, false,
+     key::alt_pgup, key::alt_pgup},
+    {"view-right", "Alt-PgDn", "cursor to the view's last column; there, a page right", move_cursor, false,
+     key::alt_pgdn, key::alt_pgdn},
+    {"first-column", "Alt-Home", "cursor to the drawing's first column", move_cursor, false, key::alt_home,
+     key::alt_home},
+    {"last-column", "Alt-End", "cursor to the drawing's last column", move_cursor, false, key::alt_end,
+     key::alt_end},
     {"first-row", "Ctrl-Home", "cursor to the drawing's first row", move_cursor, false, key::ctrl_home,
      key::ctrl_home},
     {"last-row", "Ctrl-End", "cursor to the drawing's last row", move_cursor, false, key::ctrl_end,

@@ -1,6 +1,7 @@
 // The key loop: reads each key and runs the command the command table binds
 // to it; the status line's position after every key; the exit command.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "editor/colortab.h"
@@ -30,8 +31,9 @@ namespace {
 void type_into_drawing(int c, int x, int y) {
     const int r = vtop() + y - VIEW_FIRST;
     const cell typed{static_cast<unsigned char>(c), static_cast<unsigned char>(gettextattr())};
-    if (insmode == 0 && x < doc_width()) doc_shift_columns({x - 1, r, doc_width() - 2, r}, 1, typed);
-    else doc_put(x - 1, r, typed);
+    const int col = hleft() + x - 1;  // the drawing column under the cursor
+    if (insmode == 0 && col + 1 < doc_width()) doc_shift_columns({col, r, doc_width() - 2, r}, 1, typed);
+    else doc_put(col, r, typed);
     gotoxy(x < SCR_W ? x + 1 : 1, y);
 }
 
@@ -46,6 +48,13 @@ void printchar(int c) {
         if (insmode == 0) movetext(x, y, SCR_W - 1, y, x + 1, y);
         putch(c);
     }
+    // Short of the drawing's last column the view follows the cursor right.
+    if (x == SCR_W && y >= VIEW_FIRST && hleft() + SCR_W < dwidth()) {
+        set_hleft(hleft() + 1);
+        gotoxy(SCR_W, y);
+        return;
+    }
+    if (x == SCR_W && hleft() > 0 && (y < SCR_H || rows_below())) set_hleft(0);
     if (x == SCR_W && y < SCR_H) gotoxy(1, y + 1);
     // On the last row of the view the next drawing row scrolls into it.
     else if (x == SCR_W && rows_below()) {
@@ -106,9 +115,16 @@ std::string position_text(int x, int row) {
     // so that the font mark in column 9 stays. Every form is padded to
     // column 8: a jump of both numbers at once (a click, an undo, Ctrl-Home)
     // leaves nothing of a longer position behind.
-    if (row < 100) std::snprintf(buf, sizeof buf, "(%d,%d) ", x, row);
-    else if (row < 1000) std::snprintf(buf, sizeof buf, "(%d,%d)", x, row);
-    else std::snprintf(buf, sizeof buf, "%d,%d", x, row);
+    // Columns of three or four digits (a wide drawing) take the first form
+    // of these that fits in 8.
+    if (x < 100 && row < 100) std::snprintf(buf, sizeof buf, "(%d,%d) ", x, row);
+    else if (x < 100 && row < 1000) std::snprintf(buf, sizeof buf, "(%d,%d)", x, row);
+    else if (x < 100) std::snprintf(buf, sizeof buf, "%d,%d", x, row);
+    else {
+        std::snprintf(buf, sizeof buf, "(%d,%d) ", x, row);
+        if (std::strlen(buf) > 8) std::snprintf(buf, sizeof buf, "(%d,%d)", x, row);
+        if (std::strlen(buf) > 8) std::snprintf(buf, sizeof buf, "%d,%d", x, row);
+    }
     std::string s = buf;
     if (s.size() < 8) s.resize(8, ' ');
     return s;
@@ -121,7 +137,7 @@ void show_position() {
     gotoxy(1, 1);
     textcolor(LIGHTRED);
     textbackground(0);
-    cputs(position_text(currow, pixel_mode() ? pixel_row(currcol) : vtop() + currcol - 1));
+    cputs(position_text(hleft() + currow, pixel_mode() ? pixel_row(currcol) : vtop() + currcol - 1));
     restore_color();
     show_tool_marks();
     gotoxy(currow, currcol);

@@ -177,7 +177,7 @@ bool mark_points(point& a, point& b, int& x, int& y, bool& lower, F moved) {
     for (;;) {
         gotoxy(x, y);
         const int k = read_key();
-        const bool move = st.pixels ? pixel_move(k, x, y, lower) : (view_move(k, y) || canvas_move(k, x, y));
+        const bool move = st.pixels ? pixel_move(k, x, y, lower) : (view_move(k, x, y) || canvas_move(k, x, y));
         if (move) {
             b = to_point(x, y, lower);
             moved();
@@ -268,7 +268,7 @@ bool pixel_move(int k, int& x, int& y, bool& lower) {
         return true;
     }
     const int was_y = y, was_top = vtop();
-    if (!view_move(k, y) && !canvas_move(k, x, y)) return false;
+    if (!view_move(k, x, y) && !canvas_move(k, x, y)) return false;
     const bool moved = y != was_y || vtop() != was_top;
     if (moved && k == key::up) lower = true;
     if (moved && k == key::down) lower = false;

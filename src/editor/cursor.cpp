@@ -32,6 +32,38 @@ bool canvas_move(int k, int& x, int& y) {
     return canvas_move(k, x, y, r, b);
 }
 
+bool view_move(int k, int& x, int& y) {
+    const int right = dwidth() - DRAW_W - hleft();  // drawing columns right of the view
+    switch (k) {
+    case key::right:
+        if (x != LAST_COL || right <= 0) break;
+        set_hleft(hleft() + 1);
+        return true;
+    case key::left:
+        if (x != 1 || hleft() <= 0) break;
+        set_hleft(hleft() - 1);
+        return true;
+    case key::alt_pgdn:
+        if (x == LAST_COL) set_hleft(hleft() + DRAW_W);
+        x = LAST_COL;
+        return true;
+    case key::alt_pgup:
+        if (x == 1) set_hleft(hleft() - DRAW_W);
+        x = 1;
+        return true;
+    case key::alt_home:
+        set_hleft(0);
+        x = 1;
+        return true;
+    case key::alt_end:
+        set_hleft(dwidth() - DRAW_W);
+        x = LAST_COL;
+        return true;
+    default: break;
+    }
+    return view_move(k, y);
+}
+
 bool view_move(int k, int& y) {
     const int below = dheight() - VIEW_ROWS - vtop();  // drawing rows under the view
     switch (k) {

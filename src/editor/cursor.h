@@ -18,3 +18,10 @@ bool canvas_move(int k, int& x, int& y);
 // first and the last row of the drawing in any drawing. True when k was
 // taken here (y and the view updated); false leaves k to canvas_move.
 bool view_move(int k, int& y);
+// The same, and the moves sideways over a wider drawing, for the cursor on
+// screen column x: Right on the last column scrolls the view one column
+// when the drawing goes on, Left on the first scrolls back; Alt-PgUp and
+// Alt-PgDn go to the first and the last column of the view, and there
+// move it a page; Alt-Home and Alt-End go to the first and the last column
+// of the drawing.
+bool view_move(int k, int& x, int& y);

@@ -41,7 +41,8 @@ constexpr int home = ext(0x47), up = ext(0x48), pgup = ext(0x49), left = ext(0x4
               ctrl_down = ext(0x91), alt_left = ext(0x9B), alt_right = ext(0x9D),
               ctrl_home = ext(0x77), ctrl_end = ext(0x75), alt_backspace = ext(0x0E),
               ctrl_left = ext(0x73), ctrl_right = ext(0x74), ctrl_pgup = ext(0x84), ctrl_pgdn = ext(0x76),
-              shift_tab = ext(0x0F);
+              shift_tab = ext(0x0F), alt_home = ext(0x97), alt_end = ext(0x9F), alt_pgup = ext(0x99),
+              alt_pgdn = ext(0xA1);
 
 // Ordinary keys with names
 constexpr int enter = 13, esc = 27, backspace = 8, tab = 9, ctrl_enter = 10, ctrl_p = 16;
