@@ -253,10 +253,11 @@ int loadboardfile2(const std::string& name, boardfmt::format f, std::span<const 
         open_failed("Not loaded: " + s.error);
         return 1;
     }
-    // The drawing holds 80 columns: a wider piece gives its first ones.
+    // The drawing keeps the piece's width, up to DRAW_WMAX columns.
     long cut = 0;
-    std::vector<unsigned char> cells = boardfmt::cells_at(s, DRAW_W, cut);
-    std::vector<drow_t> drawing(static_cast<std::size_t>(std::max(s.rows, DRAW_MIN)));
+    const int w = std::clamp(s.cols, DRAW_W, DRAW_WMAX);
+    std::vector<unsigned char> cells = boardfmt::cells_at(s, w, cut);
+    std::vector<drow_t> drawing(static_cast<std::size_t>(std::max(s.rows, DRAW_MIN)), drow_t(w));
     for (std::size_t r = 0; r < drawing.size(); ++r)
         for (std::size_t i = 0; i < drawing[r].size(); i += 2) {
             bool held = r < static_cast<std::size_t>(s.rows);
@@ -280,6 +281,13 @@ int loadboardfile2(const std::string& name, boardfmt::format f, std::span<const 
 namespace {
 
 boardfmt::screen saved_screen(std::span<const unsigned char> snapshot) {
+    // These writers take 80 columns: a wider drawing gives its first ones.
+    std::vector<unsigned char> first;
+    if (dwidth() > DRAW_W) {
+        long past = 0;
+        first = ansifmt::first_columns(snapshot, dwidth(), DRAW_W, past);
+        snapshot = first;
+    }
     boardfmt::screen s = boardfmt::from_cells80(snapshot, rows_to_save());
     if (loaded_sauce) s.record = *loaded_sauce;
     s.ice = ice_mode();

@@ -161,13 +161,12 @@ TEST_F(board_files, AnXbinKeepsItsPaletteAndFontThroughTheEditorButNotThroughUnd
     keys.press({key::alt_l});
     keys.type("own.xb\r");
     run_top();
-    // 100 columns: the first 80 load, and row 24 says so.
-    const std::string notice = "This piece is 100 columns wide; the first 80 are loaded. Press a key.";
-    EXPECT_EQ(row_text(24, 1, static_cast<int>(notice.size())), notice);
+    // 100 columns: the drawing takes the width.
+    EXPECT_EQ(dwidth(), 100);
     restart();
     standard_table();
     keys.press({key::alt_l});
-    keys.type("own.xb\r ");
+    keys.type("own.xb\r");
     run_top();
     // The DOS palette shows the piece's own colours.
     EXPECT_EQ(piece_colours()[0], (rgb{255, 62 * 255 / 63, 61 * 255 / 63}));
@@ -175,7 +174,7 @@ TEST_F(board_files, AnXbinKeepsItsPaletteAndFontThroughTheEditorButNotThroughUnd
     restart();
     standard_table();
     keys.press({key::alt_l});
-    keys.type("own.xb\r ");
+    keys.type("own.xb\r");
     keys.press({key::alt_s});
     keys.type("ynback.xb\r\r");
     keys.press({key::alt_backspace, key::alt_s});  // undo the load: the drawing before has none
