@@ -17,7 +17,10 @@ void fit_copy() {
 
 void sheet_load(const net::document& d) {
     int h = std::clamp(d.rows, DRAW_MIN, DRAW_MAX);
-    std::vector<drow_t> rows(static_cast<std::size_t>(h), blank_drow());
+    // A shared drawing is 80 columns wide, whatever the one before was.
+    drow_t blank(0);
+    blank.fit(DRAW_W);
+    std::vector<drow_t> rows(static_cast<std::size_t>(h), blank);
     for (int y = 0; y < std::min(d.rows, h); ++y)
         for (int x = 0; x < std::min(d.columns, DRAW_W); ++x) {
             const net::cell& c = d.at(x, y);
