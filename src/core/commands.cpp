@@ -38,6 +38,8 @@ namespace {
 
 // The drawing row the cursor's screen row y shows.
 int drawing_row(int y) { return vtop() + y - VIEW_FIRST; }
+// The drawing column (0-based) the cursor's screen column x shows.
+int drawing_col(int x) { return hleft() + x - 1; }
 
 // A blank in the console's attribute, or in its foreground on black.
 cell blank_cell(bool on_black) {
@@ -51,7 +53,7 @@ cell blank_cell(bool on_black) {
 void delete_cell(int x, int y) {
     const int r = drawing_row(y), last = doc_width() - 1;
     const cell freed = y == SCR_H ? doc_get(last, r) : blank_cell(true);
-    doc_shift_columns({x, r, last, r}, -1, freed);
+    doc_shift_columns({drawing_col(x) + 1, r, last, r}, -1, freed);
     gotoxy(x, y);
 }
 
@@ -62,8 +64,9 @@ void delete_cell(int x, int y) {
 void shift_left(int x, int y) {
     _setcursortype(0);
     const int last = doc_width() - 1, h = doc_height() - 1;
-    if (x == 1 || x == doc_width()) doc_shift_columns({1, 0, last, h}, -1, blank_cell(false));
-    else doc_shift_columns({1, 0, x - 1, h}, -1, blank_cell(true));
+    const int c = drawing_col(x);
+    if (c == 0 || c == last) doc_shift_columns({1, 0, last, h}, -1, blank_cell(false));
+    else doc_shift_columns({1, 0, c, h}, -1, blank_cell(true));
     gotoxy(x, y);
     setinsertkey();
 }
@@ -71,8 +74,9 @@ void shift_left(int x, int y) {
 void shift_right(int x, int y) {
     _setcursortype(0);
     const int last = doc_width() - 1, h = doc_height() - 1;
-    if (x == doc_width()) doc_shift_columns({0, 0, last - 1, h}, 1, blank_cell(false));
-    else doc_shift_columns({x - 1, 0, last - 1, h}, 1, blank_cell(true));
+    const int c = drawing_col(x);
+    if (c == last) doc_shift_columns({0, 0, last - 1, h}, 1, blank_cell(false));
+    else doc_shift_columns({c, 0, last - 1, h}, 1, blank_cell(true));
     gotoxy(x, y);
     setinsertkey();
 }
@@ -93,7 +97,7 @@ void blank_left() {
     }
     // The cell to the left, or the last of the row above from column 1.
     const int to_x = x == 1 ? SCR_W : x - 1, to_y = x == 1 ? y - 1 : y;
-    doc_put(to_x - 1, drawing_row(to_y), blank_cell(false));
+    doc_put(drawing_col(to_x), drawing_row(to_y), blank_cell(false));
     gotoxy(to_x, to_y);
 }
 
@@ -106,7 +110,7 @@ void tab() {
     const cell blank = blank_cell(false);
     int x = currow;
     for (int i = 0; i < 5; ++i) {
-        doc_put(x - 1, r, blank);
+        doc_put(drawing_col(x), r, blank);
         x = x < SCR_W ? x + 1 : 1;
     }
     gotoxy(x, currcol);

@@ -62,7 +62,8 @@ bool on_canvas(int x, int y) { return x >= 1 && x <= SCR_W && y >= CANVAS_TOP &&
 // else a cell.
 point to_point(int x, int y, bool lower) {
     const int r = vtop() + y - CANVAS_TOP;
-    return st.pixels ? point{x - 1, 2 * r + (lower ? 1 : 0)} : point{x - 1, r};
+    const int c = hleft() + x - 1;
+    return st.pixels ? point{c, 2 * r + (lower ? 1 : 0)} : point{c, r};
 }
 
 // The cell a brush of this kind leaves in place of `c`.

@@ -133,6 +133,20 @@ TEST_F(wide, ClicksAndDragsLandInTheDrawingColumnsShown) {
     EXPECT_EQ(doc_get(11, 5), cell{});
 }
 
+TEST_F(wide, DelWorksOnTheDrawingColumnsShown) {
+    make(200, 0);
+    run({key::alt_end});  // view columns 120..199
+    gotoxy(1, 2);
+    run({key::del});  // drawing column 120 goes, the rest of row 0 moves left
+    EXPECT_EQ(doc_get(120, 0).ch, mark_of(121));
+    EXPECT_EQ(doc_get(119, 0).ch, mark_of(119));
+    EXPECT_EQ(row_text(2, 1, 3), marks(121, 3));
+    keys.press(key::alt_home);
+    run_top();
+    EXPECT_EQ(hleft(), 0);
+    EXPECT_EQ(row_text(2, 1, 80), marks(0, 80));
+}
+
 TEST_F(wide, ARowOfArtKeepsEveryColumnThroughUndoOfAWidthChange) {
     make(200, 0);
     undo_begin();
