@@ -47,7 +47,7 @@ void stamp(int x, int y) {
         gotoxy(x, y);
         putch(c);
     } else {
-        doc_put(x - 1, vtop() + y - VIEW_FIRST, {static_cast<unsigned char>(c), static_cast<unsigned char>(gettextattr())});
+        doc_put(hleft() + x - 1, vtop() + y - VIEW_FIRST, {static_cast<unsigned char>(c), static_cast<unsigned char>(gettextattr())});
         gotoxy(x < SCR_W ? x + 1 : 1, y);
     }
     changed = 1;
