@@ -2,6 +2,7 @@
 // 56 WWIV codes, a mark on the selected one, and Enter to type it.
 #include "codes/codes.h"
 
+#include "editor/document.h"
 #include "editor/colortab.h"
 #include "editor/state.h"
 #include "platform/console.h"
@@ -169,7 +170,18 @@ int metachoose() {
     if (!text.empty()) {
         textcolor(curfore);
         textbackground(curback);
-        cputs(text);
+        // The code's cells go into the drawing (the picker keeps them off
+        // the last columns, so they never wrap).
+        const unsigned char attr = static_cast<unsigned char>(gettextattr());
+        const int r = vtop() + currcol - VIEW_FIRST;
+        if (text.find_first_of("\a\b\n\r") == std::string::npos && currcol >= VIEW_FIRST &&
+            currow + static_cast<int>(text.size()) <= SCR_W) {
+            for (std::size_t i = 0; i < text.size(); ++i)
+                doc_put(currow - 1 + static_cast<int>(i), r, {static_cast<unsigned char>(text[i]), attr});
+            gotoxy(currow + static_cast<int>(text.size()), currcol);
+        } else {
+            cputs(text);
+        }
     }
     setinsertkey();
     _wscroll = 0;
