@@ -3,6 +3,7 @@
 #include "codes/codes.h"
 
 #include "editor/document.h"
+#include "editor/drawing.h"
 #include "editor/colortab.h"
 #include "editor/state.h"
 #include "platform/console.h"
@@ -177,7 +178,7 @@ int metachoose() {
         if (text.find_first_of("\a\b\n\r") == std::string::npos && currcol >= VIEW_FIRST &&
             currow + static_cast<int>(text.size()) <= SCR_W) {
             for (std::size_t i = 0; i < text.size(); ++i)
-                doc_put(currow - 1 + static_cast<int>(i), r, {static_cast<unsigned char>(text[i]), attr});
+                doc_put(hleft() + currow - 1 + static_cast<int>(i), r, {static_cast<unsigned char>(text[i]), attr});
             gotoxy(currow + static_cast<int>(text.size()), currcol);
         } else {
             cputs(text);

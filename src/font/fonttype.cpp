@@ -32,8 +32,8 @@ std::vector<placed> places;
 
 // The drawing rectangle of screen columns left..right, rows top..bottom.
 doc_rect on_drawing(int left, int top, int right, int bottom) {
-    const int r = vtop() - VIEW_FIRST;
-    return {left - 1, top + r, right - 1, bottom + r};
+    const int r = vtop() - VIEW_FIRST, c = hleft() - 1;
+    return {left + c, top + r, right + c, bottom + r};
 }
 
 void remember(char k, doc_rect cells, bool glyph) {
@@ -49,11 +49,13 @@ void remember(char k, doc_rect cells, bool glyph) {
     places.push_back({cells, glyph, true});
 }
 
-// The cursor onto drawing cell (x, y), the view scrolled to show its row.
+// The cursor onto drawing cell (x, y), the view scrolled to show it.
 void cursor_to(int x, int y) {
     if (y < vtop()) set_vtop(y);
     else if (y >= vtop() + VIEW_ROWS) set_vtop(y - VIEW_ROWS + 1);
-    gotoxy(x + 1, y - vtop() + VIEW_FIRST);
+    if (x < hleft()) set_hleft(x);
+    else if (x >= hleft() + SCR_W) set_hleft(x - SCR_W + 1);
+    gotoxy(x - hleft() + 1, y - vtop() + VIEW_FIRST);
 }
 
 // The drawing row below the lowest glyph cell of the font line (keys whose
