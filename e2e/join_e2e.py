@@ -190,6 +190,28 @@ def peer():
         s.keys("y")
         s.wait_for("second piece")
         check(len(server.hellos) == 2, "joined again")
+        # Declined: the drawing stays editable; Alt-6 offers to join again,
+        # and what was drawn meanwhile is sent over the document reloaded.
+        for ws in list(server.conns):
+            run(ws.close())
+        server.conns.clear()
+        s.wait_for("Reconnect?")
+        s.keys("n")
+        s.wait_for("Not connected")
+        s.keys("Home", "Down", "Down")
+        s.text("W")
+        s.wait_for("W")
+        s.keys("M-6")
+        s.wait_for("Reconnect?")
+        s.keys("y")
+        s.wait_for("zed <zg>")
+        s.keys("Escape")
+        check(len(server.hellos) == 3, "joined a third time")
+
+        def drawn_w(m):
+            return m["type"] == 9 and m["data"]["block"]["code"] == ord("W")
+        cid, m = run(server.next(drawn_w))
+        check((m["data"]["x"], m["data"]["y"]) == (0, 2), "the cell drawn while not connected: %r" % m)
         s.quit(changed=True)
     finally:
         s.close()

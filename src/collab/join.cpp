@@ -426,6 +426,12 @@ bool collab_key(int k) {
         return true;
     }
     if (k == JOIN_USERS_KEY) {
+        // Not connected: the key offers to join again first.
+        if (!j.online) {
+            j.offered = false;
+            dropped();
+            if (!j.online) return true;
+        }
         std::vector<std::string> lines;
         lines.push_back(j.set.nick + (j.set.group.empty() ? "" : " <" + j.set.group + ">") + "  (you)  " +
                         status_name(j.status));
