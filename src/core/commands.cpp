@@ -247,7 +247,7 @@ const command table[] = {
     {"delete-row", "Alt-Y", "delete a row", [](int) { row_edit(false); }, true, key::alt_y, key::alt_y, "Delete line", 'D', menu_how::closes},
     {"blank-row", "Alt-V", "blank the cursor's row, white on black", [](int) { blank_row(); }, true, key::alt_v,
      key::alt_v, "blanK row", 'K', menu_how::closes},
-    {"height", "Alt-H", "set the drawing's height (24-10000 rows)", [](int) { height_command(); }, true,
+    {"height", "Alt-H", "the drawing's width (80-1000), height (24-10000)", [](int) { height_command(); }, true,
      key::alt_h, key::alt_h, "set Height", 'H', menu_how::closes},
     // Undo and redo change the drawing, but they are not steps themselves.
     {"undo", "Alt-Backspace", "undo the last change to the drawing", [](int) { undo_command(undo); }, false,

@@ -71,40 +71,77 @@ void deleteblock(int top, int left, int bottom, int right) {
 
 namespace {
 
-// The height typed, or 0 when it is not a number from DRAW_MIN to DRAW_MAX.
-int parse_height(const std::string& text) {
+// The number typed, or 0 when it is not one from `least` to `most`.
+int parse_number(const std::string& text, int least, int most) {
     if (text.empty() || text.size() > 5) return 0;
-    int h = 0;
+    int n = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return 0;
-        h = h * 10 + (c - '0');
+        n = n * 10 + (c - '0');
     }
-    return h >= DRAW_MIN && h <= DRAW_MAX ? h : 0;
+    return n >= least && n <= most ? n : 0;
+}
+
+// Asks for a size on the prompt rows with `now` as the answer Enter keeps;
+// 0 (after saying so) when the answer is not a number from least to most.
+int ask_size(const char* what, int least, int most, int now) {
+    textcolor(LIGHTRED);
+    textbackground(0);
+    clear_prompt_rows();
+    cprintf("Drawing %s (%d-%d) [%d]:\r\n:", what, least, most, now);
+    textcolor(WHITE);
+    std::string text;
+    inputl(text, 5);
+    if (text.empty()) return now;
+    const int n = parse_number(text, least, most);
+    if (n == 0) {
+        clear_prompt_rows();
+        textcolor(LIGHTRED);
+        cprintf("The %s is a number from %d to %d.", what, least, most);
+        hit_a_key();
+    }
+    return n;
+}
+
+// The cells of columns from.. of the drawing that hold anything.
+long art_cells_right_of(int from, int* first, int* last) {
+    long n = 0;
+    *first = -1;
+    *last = -1;
+    for (int r = 0; r < dheight(); ++r) {
+        const drow_t& row = get_drow(r);
+        for (int c = from; c < row.cells(); ++c) {
+            const unsigned char ch = row[static_cast<std::size_t>(c) * 2], a = row[static_cast<std::size_t>(c) * 2 + 1];
+            if ((ch != ' ' && ch != 0) || (a & 0x70) != 0) {
+                ++n;
+                if (*first < 0 || c < *first) *first = c;
+                *last = std::max(*last, c);
+            }
+        }
+    }
+    return n;
 }
 
 }  // namespace
 
 void height_command() {
     const int x = wherex(), y = wherey();
-    int h = 0;
+    int w = 0, h = 0;
     {
         window_scope whole(1, 1, SCR_W, SCR_H);
-        textcolor(LIGHTRED);
-        textbackground(0);
-        clear_prompt_rows();
-        cputs("Drawing height (24-10000):\r\n:");
-        textcolor(WHITE);
-        std::string text;
-        inputl(text, 5);
-        h = parse_height(text);
-        if (!text.empty() && h == 0) {
-            clear_prompt_rows();
-            textcolor(LIGHTRED);
-            cprintf("The height is a number from %d to %d.", DRAW_MIN, DRAW_MAX);
-            hit_a_key();
+        pull_view();
+        w = ask_size("width", DRAW_W, DRAW_WMAX, dwidth());
+        if (w != 0 && w < dwidth()) {
+            int first = -1, last = -1;
+            if (long n = art_cells_right_of(w, &first, &last); n > 0) {
+                clear_prompt_rows();
+                textcolor(LIGHTRED);
+                cprintf("Columns %d-%d hold art in %ld %s: cut them? ", first + 1, last + 1, n, n == 1 ? "cell" : "cells");
+                if (yn() != 1) w = 0;
+            }
         }
+        if (w != 0) h = ask_size("height", DRAW_MIN, dheight_max(w), std::min(dheight(), dheight_max(w)));
         if (h != 0 && h < dheight()) {
-            pull_view();
             int last = -1;
             if (int n = art_rows_from(h, &last); n > 0) {
                 clear_prompt_rows();
@@ -117,10 +154,13 @@ void height_command() {
         clrscr();
         whole.close();
     }
-    if (h != 0 && h != dheight()) {
+    if (w != 0 && h != 0 && (w != dwidth() || h != dheight())) {
+        // The side that shrinks first, so the cells never pass the most held.
+        set_dheight(std::min(h, dheight()));
+        set_dwidth(w);
         set_dheight(h);
         changed = 1;
     }
     restore_color();
-    gotoxy(x, y);
+    gotoxy(std::min(x, SCR_W), y);
 }

@@ -244,15 +244,16 @@ TEST_F(tall, AltHSetsTheHeight) {
         int want_height, want_top;
         const char* shown;  // row 24 just before the last key
     };
+    // Each answer starts with Enter, which keeps the width.
     const hcase cases[] = {
-        {"taller", 24, 24, 0, "100\r", 100, 0, "Drawing height (24-10000):"},
-        {"art below, kept", 100, 100, 0, "50\rn", 100, 0, "Rows 51-100 hold art in 50 rows: cut them? "},
-        {"art below, cut", 100, 100, 0, "50\ry", 50, 0, "Rows 51-100 hold art in 50 rows: cut them? "},
-        {"one row of art", 100, 60, 0, "59\ry", 59, 0, "Rows 60-60 hold art in 1 row: cut them? "},
-        {"only blank rows go", 100, 30, 76, "40\r", 40, 16, "Drawing height (24-10000):"},
-        {"too small", 100, 100, 0, "5\rq", 100, 0, "The height is a number from 24 to 10000."},
-        {"not a number", 100, 100, 0, "x1\rq", 100, 0, "The height is a number from 24 to 10000."},
-        {"nothing typed", 100, 100, 0, "\r", 100, 0, "Drawing height (24-10000):"},
+        {"taller", 24, 24, 0, "\r100\r", 100, 0, "Drawing height (24-10000) [24]:"},
+        {"art below, kept", 100, 100, 0, "\r50\rn", 100, 0, "Rows 51-100 hold art in 50 rows: cut them? "},
+        {"art below, cut", 100, 100, 0, "\r50\ry", 50, 0, "Rows 51-100 hold art in 50 rows: cut them? "},
+        {"one row of art", 100, 60, 0, "\r59\ry", 59, 0, "Rows 60-60 hold art in 1 row: cut them? "},
+        {"only blank rows go", 100, 30, 76, "\r40\r", 40, 16, "Drawing height (24-10000) [100]:"},
+        {"too small", 100, 100, 0, "\r5\rq", 100, 0, "The height is a number from 24 to 10000."},
+        {"not a number", 100, 100, 0, "\rx1\rq", 100, 0, "The height is a number from 24 to 10000."},
+        {"nothing typed", 100, 100, 0, "\r\r", 100, 0, "Drawing height (24-10000) [100]:"},
     };
     for (const hcase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -116,11 +116,11 @@ const step_case cases[] = {
      text("X"), 1},
     {"block fill in a tall drawing scrolled", keyseq{key::alt_l} + text("tall.msg\r") + times(2, key::pgdn),
      keyseq{key::alt_b} + times(9, key::right) + times(4, key::down) + text(" f#"), 1},
-    {"Alt-H grows the drawing", {}, keyseq{key::alt_h} + text("100\r"), 1},
+    {"Alt-H grows the drawing", {}, keyseq{key::alt_h} + text("\r100\r"), 1},
     {"Alt-H cuts rows with art", keyseq{key::alt_l} + text("tall.msg\r") + keyseq{key::ctrl_end},
-     keyseq{key::alt_h} + text("30\ry"), 1},
+     keyseq{key::alt_h} + text("\r30\ry"), 1},
     {"Alt-H cut refused", keyseq{key::alt_l} + text("tall.msg\r") + keyseq{key::ctrl_end},
-     keyseq{key::alt_h} + text("30\rn"), 0},
+     keyseq{key::alt_h} + text("\r30\rn"), 0},
     {"block moved, marked across the view", keyseq{key::alt_l} + text("tall.msg\r") + times(3, key::down),
      keyseq{key::alt_b} + times(30, key::down) + times(6, key::right) + text(" m") + times(3, key::down) +
          times(4, key::right) + text("\r"), 1},
@@ -306,7 +306,7 @@ TEST_F(undo_keys, random_steps_round_trip) {
         keyseq{key::alt_b} + times(5, key::right) + text(" m") + keyseq{key::down, key::esc},
         {key::alt_g}, keyseq{key::alt_c} + text("y"), keyseq{key::pgup, key::home, key::alt_m, key::right} + text("\r"),  // where the code fits
         keyseq{key::alt_o} + text("AB") + keyseq{key::alt_o}, keyseq{key::alt_l} + text("pic.msg\r"),
-        keyseq{key::alt_l} + text("tall.msg\r"), keyseq{key::alt_h} + text("30\ry"), keyseq{key::alt_h} + text("120\r"),
+        keyseq{key::alt_l} + text("tall.msg\r"), keyseq{key::alt_h} + text("\r30\ry"), keyseq{key::alt_h} + text("\r120\r"),
         keyseq{key::alt_b} + times(27, key::down) + times(3, key::right) + text(" m") + times(2, key::down) + text("\r"),
     };
     const int walks[] = {key::up, key::down, key::left, key::right, key::home, key::end, key::pgdn, key::ctrl_end, key::ctrl_home};

@@ -147,6 +147,58 @@ TEST_F(wide, DelWorksOnTheDrawingColumnsShown) {
     EXPECT_EQ(row_text(2, 1, 80), marks(0, 80));
 }
 
+TEST_F(wide, AltHSetsTheWidthAndAsksBeforeCuttingArt) {
+    struct wcase {
+        const char* what;
+        int width;
+        std::string typed;
+        int want_width, want_height;
+        const char* shown;  // row 24 just before the last key
+    };
+    // Row 0 holds art in every column; in a drawing wider than 150, row 1 in
+    // columns 101 and 151 too.
+    const wcase cases[] = {
+        {"wider, Enter keeps the height", 80, "300\r\r", 300, 24, "Drawing height (24-10000) [24]:"},
+        {"Enter keeps both", 200, "\r\r", 200, 24, "Drawing height (24-10000) [24]:"},
+        {"art cut", 200, "120\ry\r", 120, 24, "Drawing height (24-10000) [24]:"},
+        {"art kept", 200, "120\rn", 200, 24, "Columns 121-200 hold art in 81 cells: cut them? "},
+        {"taller at the width", 200, "\r100\r", 200, 100, "Drawing height (24-10000) [24]:"},
+        {"too narrow", 200, "79\rq", 200, 24, "The width is a number from 80 to 1000."},
+        {"wide and tall: the most cells", 80, "1000\r5000\rq", 80, 24, "The height is a number from 24 to 4000."},
+        {"wide and tall", 80, "1000\r4000\r", 1000, 4000, "Drawing height (24-4000) [24]:"},
+    };
+    for (const wcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto start = [&] {
+            restart();
+            make(c.width, 0);
+            if (c.width > 150) {
+                doc_put(100, 1, {'a', 7});
+                doc_put(150, 1, {'b', 7});
+                as_saved();
+            }
+        };
+        start();
+        keys.press(key::alt_h);
+        run_text(c.typed.substr(0, c.typed.size() - 1));
+        EXPECT_EQ(row_text(24, 1, static_cast<int>(std::string(c.shown).size())), c.shown);
+        start();
+        keys.press(key::alt_h);
+        run_text(c.typed);
+        EXPECT_EQ(dwidth(), c.want_width);
+        EXPECT_EQ(dheight(), c.want_height);
+        EXPECT_EQ(changed, c.want_width != c.width || c.want_height != 24 ? 1 : 0);
+        // The view shows the drawing again, and undo gives the old size and
+        // every cell back.
+        EXPECT_EQ(row_text(2), marks(hleft(), 80));
+        keys.press(key::alt_backspace);
+        run_top();
+        EXPECT_EQ(dwidth(), c.width);
+        EXPECT_EQ(dheight(), 24);
+        for (int col = 0; col < c.width; ++col) ASSERT_EQ(doc_get(col, 0).ch, mark_of(col)) << col;
+    }
+}
+
 TEST_F(wide, ARowOfArtKeepsEveryColumnThroughUndoOfAWidthChange) {
     make(200, 0);
     undo_begin();

@@ -150,8 +150,8 @@ TEST_F(document, ARowStoredWhileADialogueIsOpenIsKept) {
         doc_put(0, 5, {'#', 0x1A});
     };
     // Alt-H asks on the prompt rows (24 and 25, drawing rows 22 and 23), in
-    // a window over the whole screen; Enter leaves it with the height as it was.
-    keys.press({key::alt_h, key::enter});
+    // a window over the whole screen; Enter twice leaves it with the size as it was.
+    keys.press({key::alt_h, key::enter, key::enter});  // Enter keeps the width, then the height
     run_top();
     EXPECT_TRUE(wrote);
     EXPECT_EQ(wdepth(), 0);

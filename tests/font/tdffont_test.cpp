@@ -328,7 +328,7 @@ TEST_F(tdf_typing, EnterGoesBelowTheTallestGlyphOfTheLine) {
     // In a taller drawing the rows below come into view.
     restart();
     keys.press(key::alt_h);
-    keys.type("100\r");
+    keys.type("\r100\r");  // Enter keeps the width
     run_top();
     start_with({tdf_sample(tdffmt::kind::block, "BLK", 1)}, 0, 1, 24);
     keys.type("B\r");
