@@ -46,6 +46,7 @@
 #include "tools_bench.h"
 #include "curses_draw.h"
 #include "tall_bench.h"
+#include "wide_bench.h"
 #include "cpu_bench.h"
 
 namespace {
@@ -354,6 +355,11 @@ struct profile {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // KATRO_BENCH_ONLY=wide: the wide-drawing figures alone.
+    if (const char* only = std::getenv("KATRO_BENCH_ONLY"); only && std::string(only) == "wide") {
+        wide_bench();
+        return 0;
+    }
     if (int m = cpu_mode(argc, argv); m >= 0) return m;
     const profile profiles[] = {
         {"xterm-256color UTF-8", "xterm-256color", caps_for_term("xterm-256color", true)},
@@ -483,5 +489,6 @@ int main(int argc, char** argv) {
         }
     }
     tall_bench(katro_path(argv[0]));
+    wide_bench();
     return 0;
 }
