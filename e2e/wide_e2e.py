@@ -4,7 +4,8 @@
 # converted to .ANS and to .PNG, each drawn by the ansilove program as it
 # draws the original; and the two row-end profiles shown by `cat` in tmux
 # panes of 80 and 200 columns: Terminal right in both, DOS running a short
-# row on after a full one in the wider pane.
+# row on after a full one in the wider pane; and a 160-column piece loaded
+# in the editor, typed at in its last column and saved back.
 import os, random, shutil, struct, subprocess, uuid
 from katro_tmux import Session, check, e2e_args, png_pixels, shipped_ini
 
@@ -210,4 +211,38 @@ try:
     s.quit()
 finally:
     s.close()
+# A 160-column piece loaded whole in the editor, the view scrolled to its
+# last column, typed at there (the typing wraps to the next row's first
+# column) and the edit undone, saved back: ansilove draws it as the original.
+shutil.copy(os.path.join(d, "p160s.ans"), os.path.join(d, "edit160.ans"))
+s = Session(katro, d, args=["edit160.ans"])
+try:
+    s.wait_for("(1,1)")
+    s.keys("M-End")
+    s.wait_for("(160,1)")
+    check(s.rows()[1][:79].rstrip() != "", "the view shows the piece's last columns", s)
+    s.text("Z")
+    s.wait_for("(1,2)")
+    s.keys("M-End", "Up")
+    s.wait_for("(160,1)")
+    check(s.rows()[1][79] == "Z", "Z is in the drawing's last column", s)
+    s.keys("M-BSpace")
+    s.keys("M-Home", *(["Down"] * 13))  # the piece's 14 rows are saved
+    s.wait_for("(1,14)")
+    s.keys("M-s")
+    s.wait_for("Save 14 lines?")
+    s.keys("y")
+    s.wait_for("Save file as:")
+    s.keys("y")
+    s.wait_for("Which Format")
+    s.keys("a")  # DOS row ends (KATRO.INI here says Terminal)
+    s.wait_gone("Which Format")
+    s.quit()
+finally:
+    s.close()
+saved = open(os.path.join(d, "edit160.ans"), "rb").read()
+check(struct.unpack("<H", saved[-128 + 96:-128 + 98])[0] == 160, "saved back 160 columns wide")
+if ANSILOVE:
+    check(ansilove("edit160.ans", "edit160.png") == ansilove("p160s.ans", "p160s-orig.png"),
+          "ansilove draws the piece the editor saved as the original")
 print("ok")
