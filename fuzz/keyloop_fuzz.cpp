@@ -55,6 +55,8 @@ constexpr int special[] = {
     key::alt_f, key::alt_n, key::alt_k, ' ', 'm', 'c', 'd', 'b', 'f',
     // the drawing tools: pixel mode, the brush, shapes and fill
     key::alt_p, key::alt_d, key::alt_j, key::alt_q, key::alt_t,
+    // the view over a wide drawing
+    key::alt_home, key::alt_end, key::alt_pgup, key::alt_pgdn,
 };
 
 // The scratch folder: `work` (the current directory of a run, with the
