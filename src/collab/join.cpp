@@ -17,6 +17,7 @@
 #include "net/wsclient.h"
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/keys.h"
 #include "platform/prompt.h"
 #include "platform/wstack.h"
 
@@ -416,21 +417,21 @@ void show_lines(const std::string& title, const std::vector<std::string>& lines)
     gotoxy(x, y);
 }
 
-bool collab_key(int k) {
-    if (k == JOIN_CHAT_KEY) {
+void collab_command(together what) {
+    if (what == together::chat) {
         std::string line = ask_line("Chat: ", 70);
         if (!line.empty()) {
             if (j.online) send(j.core.chat(line));
             else show_note("Not connected: nobody hears it", CHAT_SHOWN_MS);
         }
-        return true;
+        return;
     }
-    if (k == JOIN_USERS_KEY) {
+    if (what == together::users) {
         // Not connected: the key offers to join again first.
         if (!j.online) {
             j.offered = false;
             dropped();
-            if (!j.online) return true;
+            if (!j.online) return;
         }
         std::vector<std::string> lines;
         lines.push_back(j.set.nick + (j.set.group.empty() ? "" : " <" + j.set.group + ">") + "  (you)  " +
@@ -439,15 +440,11 @@ bool collab_key(int k) {
             lines.push_back(p.nick + (p.group.empty() ? "" : " <" + p.group + ">") + "  " + status_name(p.status));
         show_lines(std::to_string(lines.size()) + " drawing at " + j.set.url + (j.online ? "" : " (not connected)"),
                    lines);
-        return true;
+        return;
     }
-    if (k == JOIN_HISTORY_KEY) {
-        std::vector<std::string> lines;
-        for (const net::chat_line& c : j.core.chats) lines.push_back("<" + c.nick + "> " + c.text);
-        show_lines("Chat: the last " + std::to_string(lines.size()) + " lines", lines);
-        return true;
-    }
-    return false;
+    std::vector<std::string> lines;
+    for (const net::chat_line& c : j.core.chats) lines.push_back("<" + c.nick + "> " + c.text);
+    show_lines("Chat: the last " + std::to_string(lines.size()) + " lines", lines);
 }
 
 }  // namespace
@@ -488,7 +485,7 @@ std::string join_open(const join_settings& s) {
     std::string err = connect_and_load(true);
     if (!err.empty()) return err;
     j.last_key = now_ms();
-    set_key_loop_hooks({after_key, collab_key});
+    set_key_loop_hooks({after_key, collab_command});
     gotoxy(1, 2);
     return {};
 }

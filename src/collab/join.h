@@ -2,18 +2,13 @@
 // holds. The server's document becomes the drawing; every cell the user
 // changes goes to the server as it is made, and what the others draw comes
 // into the drawing wherever it lands. Other users' cursors are marked on
-// the view (never in the drawing); Alt-7 sends a chat line, Alt-8 shows the
-// last chat lines, Alt-6 who is there. A dropped connection is told, the
+// the view (never in the drawing); the command table's Alt-7 sends a chat
+// line, Alt-8 shows the last chat lines, Alt-6 who is there. A dropped connection is told, the
 // drawing stays editable, and reconnecting is offered.
 #pragma once
 
 #include <string>
 
-#include "platform/keys.h"
-
-constexpr int JOIN_USERS_KEY = key::alt_digit(6);
-constexpr int JOIN_CHAT_KEY = key::alt_digit(7);
-constexpr int JOIN_HISTORY_KEY = key::alt_digit(8);
 
 struct join_settings {
     std::string url, nick, group, password;

@@ -305,6 +305,12 @@ const command table[] = {
     {"mouse-wheel", "Wheel", "scroll a tall drawing, else cursor three rows", mouse_wheel, false},
     {"paste", "Paste", "typed at the cursor as text, never as commands", paste_command, true, key::paste,
      key::paste},
+    {"together-users", "Alt-6", "joined: who is there; when cut off, join again",
+     [](int) { together_command(together::users); }, false, key::alt_digit(6), key::alt_digit(6)},
+    {"together-chat", "Alt-7", "joined: a chat line to everyone in the drawing",
+     [](int) { together_command(together::chat); }, false, key::alt_digit(7), key::alt_digit(7)},
+    {"together-history", "Alt-8", "joined: the last 32 chat lines (Up/Down scroll)",
+     [](int) { together_command(together::history); }, false, key::alt_digit(8), key::alt_digit(8)},
     {"quit", nullptr, "end at once, unsaved changes to the emergency copy", [](int) { leavekatro(); }, false, 1, 0, "Quit", 'Q', menu_how::stays_open},
     {"about", nullptr, "the about page", [](int) { aboutscr(); }, false, 1, 0, "About", 'Y', menu_how::page},
 };

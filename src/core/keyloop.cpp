@@ -71,6 +71,20 @@ bool waiting = false;
 }  // namespace
 
 void set_key_loop_hooks(key_loop_hooks h) { hooks = h; }
+
+void together_command(together what) {
+    if (hooks.together) return hooks.together(what);
+    const int x = wherex(), y = wherey();
+    window_scope notice(1, SCR_PROMPT_ROW, SCR_W, SCR_PROMPT_ROW);
+    textattr(YELLOW);
+    gotoxy(1, SCR_PROMPT_ROW);
+    clreol();
+    cputs("Alt-6, Alt-7 and Alt-8 work in a drawing joined with katro --join. Press a key.");
+    hit_a_key();
+    notice.close();
+    gotoxy(x, y);
+    restore_color();
+}
 bool key_loop_waiting() { return waiting; }
 
 void reset_keyloop_state() {
@@ -96,7 +110,6 @@ void inp_char(int scan) {
     currcol = wherey();
     int k = KEY_EXT + scan;
     if (k != key::mouse) end_stroke();
-    if (hooks.key && hooks.key(k)) return;
     if (const command* cmd = command_for_key(k)) run_command(*cmd, k);
 }
 

@@ -19,14 +19,20 @@ void inp_char2(int c);
 void printchar(int c);
 // Whether the drawing goes on below the view.
 bool rows_below();
+// The drawing-together commands of the table (Alt-6, Alt-7, Alt-8), which
+// only a joined session can run.
+enum class together { users, chat, history };
 // What runs beside the commands (drawing together): `after_key` after each
-// key's command, `key` before the table for each extended key (true when it
-// took the key). Either may be null.
+// key's command, `together` for the table's drawing-together commands
+// (without it they say they need --join). Either may be null.
 struct key_loop_hooks {
     void (*after_key)() = nullptr;
-    bool (*key)(int k) = nullptr;
+    void (*together)(together what) = nullptr;
 };
 void set_key_loop_hooks(key_loop_hooks h);
+// Runs a drawing-together command through the hook, or says on the prompt
+// row that it needs a drawing joined with --join.
+void together_command(together what);
 // True while the key loop itself waits for the next key (no command runs).
 bool key_loop_waiting();
 // The exit command (Alt-X).

@@ -325,4 +325,40 @@ TEST_F(keyloop, ScreenIsPutBackAfterExitNo) {
     EXPECT_EQ(before, after);
 }
 
+// Alt-6, Alt-7 and Alt-8 outside a joined drawing: each says on the prompt
+// row that it needs --join, until a key, and changes nothing; joined, the
+// hook runs instead.
+together last_together;
+TEST_F(keyloop, DrawingTogetherKeysNeedAJoinedDrawing) {
+    for (int n : {6, 7, 8}) {
+        SCOPED_TRACE(n);
+        restart();
+        set_cell(5, 24, 'z', 7);
+        run_top();
+        keys.press(key::alt_digit(n));
+        run_top();  // the note, waiting
+        EXPECT_EQ(row_text(24, 1, 48), "Alt-6, Alt-7 and Alt-8 work in a drawing joined ");
+        restart();
+        set_cell(5, 24, 'z', 7);
+        run_top();
+        keys.press(key::alt_digit(n)).type("q");  // q ends the note, untyped
+        run_top();
+        EXPECT_EQ(row_text(24, 5, 1), "z");
+        EXPECT_EQ(cell_char(1, 2), ' ');
+        EXPECT_EQ(cursor_x(), 1);
+        EXPECT_EQ(cursor_y(), 2);
+    }
+    const together want[] = {together::users, together::chat, together::history};
+    for (int n : {6, 7, 8}) {
+        restart();
+        run_top();
+        set_key_loop_hooks({nullptr, [](together w) { last_together = w; }});
+        last_together = together::users;
+        keys.press(key::alt_digit(8)).press(key::alt_digit(n));
+        run_top();
+        EXPECT_EQ(last_together, want[n - 6]);
+        EXPECT_NE(row_text(24, 1, 5), "Alt-6");
+    }
+}
+
 }  // namespace
