@@ -11,6 +11,7 @@
 #include <string>
 
 #include "editor/colortab.h"
+#include "editor/document.h"
 #include "platform/console.h"
 #include "screen_fuzz_support.h"
 
@@ -32,13 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::check(n.find('=') == std::string::npos && n.find('\n') == std::string::npos);
     }
 
-    savefile.clear();
+    set_doc_file("");
     int pick = Findmenus(fuzz::scratch_file());
     fuzz::check(pick >= -1 && pick < static_cast<int>(std::max<size_t>(names.size(), 1)));
-    fuzz::check(savefile.size() <= SAVEFILE_MAX);
+    fuzz::check(doc_file().size() <= SAVEFILE_MAX);
     if (!names.empty() && pick >= 0) {
         std::string expect = "MENU" + names[static_cast<size_t>(pick)] + ".MSG";
-        fuzz::check(savefile == (expect.size() <= SAVEFILE_MAX ? expect : std::string()));
+        fuzz::check(doc_file() == (expect.size() <= SAVEFILE_MAX ? expect : std::string()));
     }
     int r = loadwwivfile2(fuzz::scratch_file(), pick);
     fuzz::check(r == (names.empty() || pick < 0 ? 1 : 0));

@@ -12,6 +12,7 @@
 
 #include "block/block.h"
 #include "editor/cursor.h"
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/state.h"
 #include "font/font.h"
@@ -385,7 +386,7 @@ void tall_block_edit() {
     // view still shows it.
     currcol = std::clamp(r - vt + VIEW_FIRST, VIEW_FIRST, SCR_H);
     canvas.close();
-    if (kept && tb.commit()) changed = 1;
+    if (kept && tb.commit()) set_doc_changed(1);
     set_vtop(vt);
     gotoxy(currow, currcol);
 }

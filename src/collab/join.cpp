@@ -7,6 +7,7 @@
 
 #include "collab/sheet.h"
 #include "core/keyloop.h"
+#include "editor/document.h"
 #include "editor/ice.h"
 #include "files/ansifile.h"
 #include "format/sauce.h"
@@ -65,14 +66,14 @@ std::vector<std::string> comment_lines(const std::string& text) {
 // The document's SAUCE fields into the editor's record, when it has any.
 void sauce_in() {
     const net::document& d = j.core.doc;
-    if (d.title.empty() && d.author.empty() && d.group.empty() && d.comments.empty() && !drawing_sauce()) return;
+    if (d.title.empty() && d.author.empty() && d.group.empty() && d.comments.empty() && !doc_sauce()) return;
     set_sauce_fields(d.title, d.author, d.group, comment_lines(d.comments));
-    j.record = drawing_sauce();
+    j.record = doc_sauce();
 }
 
 // The editor's record, when it changed here (a load), to the others.
 std::string sauce_out() {
-    const ansifmt::sauce* r = drawing_sauce();
+    const ansifmt::sauce* r = doc_sauce();
     if (r == j.record) return {};
     j.record = r;
     net::document& d = j.core.doc;
@@ -136,9 +137,9 @@ void sync_out() {
         }
     }
     for (const sheet_cell& s : cells) send(j.core.draw(s.x, s.y, s.c));
-    if (ice_mode() != j.core.doc.ice_colors) {
-        j.core.doc.ice_colors = ice_mode();
-        send(j.core.ice(ice_mode()));
+    if (doc_ice() != j.core.doc.ice_colors) {
+        j.core.doc.ice_colors = doc_ice();
+        send(j.core.ice(doc_ice()));
     }
     send(sauce_out());
     // The cursor only while no dialogue has it.
@@ -178,7 +179,7 @@ void apply_in() {
             j.shown_rows = sheet_rows();
         }
         if (m->type == net::SAUCE) sauce_in();
-        if (m->type == net::ICE_COLORS && ice_mode() != j.core.doc.ice_colors) {
+        if (m->type == net::ICE_COLORS && doc_ice() != j.core.doc.ice_colors) {
             set_ice_colours(j.core.doc.ice_colors);
             show_ice_mark();
         }
@@ -307,7 +308,7 @@ std::string connect_and_load(bool first) {
     sheet_load(j.core.doc);
     j.shown_rows = sheet_rows();
     sauce_in();
-    if (ice_mode() != j.core.doc.ice_colors) {
+    if (doc_ice() != j.core.doc.ice_colors) {
         set_ice_colours(j.core.doc.ice_colors);
         show_ice_mark();
     }

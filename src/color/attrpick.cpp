@@ -3,6 +3,7 @@
 
 #include "editor/charset.h"
 #include "editor/colortab.h"
+#include "editor/document.h"
 #include "editor/state.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -29,7 +30,7 @@ void draw_labels(int f, int r, bool marked) {
     gotoxy(ATTR_FIRST_COL + ATTR_CELL_W * f + 1, HEAD_ROW);
     cprintf("%2d", f);
     gotoxy(2, ATTR_FIRST_ROW + r);
-    if (ice_mode() || r < 8) cprintf("back %2d   ", r);
+    if (doc_ice() || r < 8) cprintf("back %2d   ", r);
     else cprintf("%d + blink", r - 8);
 }
 
@@ -37,9 +38,9 @@ void draw_info(int attr) {
     gotoxy(2, INFO_ROW);
     textattr(WHITE);
     clreol();
-    const int back = shown_back(attr, ice_mode());
+    const int back = shown_back(attr, doc_ice());
     cprintf("Foreground %d on background %d%s (attribute %d)", attr & 15, back,
-            !ice_mode() && (attr & 0x80) ? ", blinking" : "", attr);
+            !doc_ice() && (attr & 0x80) ? ", blinking" : "", attr);
 }
 
 void mark(int f, int r, bool on) {
@@ -62,7 +63,7 @@ void draw_picker(int f, int r) {
     for (int ff = 0; ff < FORES; ++ff) draw_labels(ff, 0, false);
     textattr(LABEL_ATTR);
     gotoxy(2, INFO_ROW + 1);
-    cputs(ice_mode() ? "iCE colours on: rows 8-15 are the bright backgrounds"
+    cputs(doc_ice() ? "iCE colours on: rows 8-15 are the bright backgrounds"
                      : "iCE colours off (Alt-K): the last 8 rows blink");
     mark(f, r, true);
     draw_info(attr_at(f, r));

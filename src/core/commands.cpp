@@ -130,7 +130,7 @@ void type_set_char(int n) {
     int c = set[static_cast<size_t>(fsetnum)][static_cast<size_t>(n)];
     printchar(c);
     set_brush(c);  // the mouse draws with it
-    changed = 1;
+    set_doc_changed(1);
 }
 void choose_set(int n) {
     fsetnum = n;
@@ -138,7 +138,7 @@ void choose_set(int n) {
 }
 void global_color() {
     globalchangecolor();
-    changed = 1;
+    set_doc_changed(1);
 }
 void color_editor() {
     window_scope whole(1, 1, SCR_W, SCR_H);
@@ -155,7 +155,7 @@ void block_command() {
 }
 // Alt-K: the blink bit as a bright background, or blinking.
 void toggle_ice() {
-    set_ice_colours(!ice_mode());
+    set_ice_colours(!doc_ice());
     show_ice_mark();
     gotoxy(currow, currcol);
 }

@@ -97,8 +97,8 @@ void inp_char2(int c) {
     currow = wherex();
     currcol = wherey();
     end_stroke();
-    changed_at_key = changed;
-    changed = 1;
+    changed_at_key = doc_changed();
+    set_doc_changed(1);
     // In font mode every ordinary key but Esc stamps a glyph.
     static const command* const font_key = find_command("font-key");
     const command* cmd = font_on == 1 && c != key::esc ? font_key : command_for_key(c);
@@ -165,7 +165,7 @@ void exit_command() {
     textbackground(0);
     clear_prompt_rows();
     bool end;
-    if (changed == 1) {
+    if (doc_changed() == 1) {
         cputs("File Changed, Save it? ");
         if (yn()) {
             savescrn();
@@ -191,7 +191,6 @@ void exit_command() {
 }
 
 void top() {
-    keep_sauce_in_undo();
     gotoxy(1, 1);
     textcolor(LIGHTRED);
     textbackground(0);

@@ -12,6 +12,7 @@
 #include "editor/colortab.h"
 #include "core/keyloop.h"
 #include "pictures/pictures.h"
+#include "editor/document.h"
 #include "editor/paths.h"
 #include "editor/settings.h"
 #include "convert/banner.h"
@@ -282,14 +283,14 @@ int run(const options& o) {
             return 1;
         }
         // FILE names where Alt-S keeps a copy of the shared drawing.
-        if (o.has_file && o.file.size() <= SAVEFILE_MAX) savefile = o.file;
+        if (o.has_file && o.file.size() <= SAVEFILE_MAX) set_doc_file(o.file);
     } else if (o.has_file) {
         set_ansi_load_width(o.width);
         loadfile2(o.file);
         set_ansi_load_width(0);
         // A name longer than the current-file slot is loaded but not kept:
         // a save then asks for a name instead of writing a cut-off one.
-        if (o.file.size() <= SAVEFILE_MAX) savefile = o.file;
+        if (o.file.size() <= SAVEFILE_MAX) set_doc_file(o.file);
     }
     top();
 }

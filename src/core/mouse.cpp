@@ -38,7 +38,7 @@ void stamp(int x, int y) {
     if (!plain_brush()) {
         const mouse_event& m = last_mouse();
         cell_stamp(x, y, m.ctrl || m.alt);
-        changed = 1;
+        set_doc_changed(1);
         return;
     }
     const int c = brush_char & 0xFF;
@@ -50,7 +50,7 @@ void stamp(int x, int y) {
         doc_put(hleft() + x - 1, vtop() + y - VIEW_FIRST, {static_cast<unsigned char>(c), static_cast<unsigned char>(gettextattr())});
         gotoxy(x < SCR_W ? x + 1 : 1, y);
     }
-    changed = 1;
+    set_doc_changed(1);
 }
 
 // Every cell of the line from the last cell drawn to (x, y), so that a fast
@@ -215,7 +215,7 @@ void paste_command(int) {
         }
         if (full) break;
     }
-    if (typed) changed = 1;
+    if (typed) set_doc_changed(1);
 }
 
 void reset_mouse_state() {

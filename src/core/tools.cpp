@@ -15,6 +15,7 @@
 #include "editor/charset.h"
 #include "editor/colortab.h"
 #include "editor/cursor.h"
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/edits.h"
 #include "editor/state.h"
@@ -26,7 +27,6 @@
 #include "platform/display.h"
 #include "platform/wstack.h"
 
-using paint::cell;
 using paint::point;
 
 namespace {
@@ -54,7 +54,7 @@ tool_stroke stroke;
 // The drawing colour as typing writes it (a blinking colour's bit too, a
 // bright background with iCE colours), and its background as a pixel colour.
 int draw_attr() { return current_attr() & 0xFF; }
-int background_colour() { return paint::background_of(static_cast<unsigned char>(draw_attr()), ice_mode()); }
+int background_colour() { return paint::background_of(static_cast<unsigned char>(draw_attr()), doc_ice()); }
 
 bool on_canvas(int x, int y) { return x >= 1 && x <= SCR_W && y >= CANVAS_TOP && y <= SCR_H; }
 
@@ -67,7 +67,7 @@ point to_point(int x, int y, bool lower) {
 }
 
 // The cell a brush of this kind leaves in place of `c`.
-cell brush_cell(cell c, brush_kind kind, bool alt) {
+paint::cell brush_cell(paint::cell c, brush_kind kind, bool alt) {
     switch (kind) {
     case brush_kind::draw: return {static_cast<unsigned char>(brush()), static_cast<unsigned char>(draw_attr())};
     case brush_kind::shade:
@@ -88,13 +88,13 @@ void brush_cells(const std::vector<point>& cells, bool alt, std::set<long>* touc
         if (once && touched && !touched->insert(static_cast<long>(p.y) * dcells::width() + p.x).second) continue;
         dcells::put(p.x, p.y, brush_cell(dcells::get(p.x, p.y), st.kind, alt));
     }
-    changed = 1;
+    set_doc_changed(1);
 }
 
 void paint_pixel(point p, int colour) {
     const int r = p.y / 2;
     if (!dcells::inside(p.x, r)) return;
-    dcells::put(p.x, r, paint::paint_half(dcells::get(p.x, r), (p.y & 1) != 0, colour, ice_mode()));
+    dcells::put(p.x, r, paint::paint_half(dcells::get(p.x, r), (p.y & 1) != 0, colour, doc_ice()));
 }
 
 // The brush at a pixel: pixels in the foreground (the background with alt),
@@ -105,7 +105,7 @@ void brush_pixel(point at, bool alt, std::set<long>* touched) {
     if (st.kind == brush_kind::draw || st.kind == brush_kind::erase) {
         const int colour = st.kind == brush_kind::erase || alt ? background_colour() : curfore & 15;
         for (const point& p : pts) paint_pixel(p, colour);
-        changed = 1;
+        set_doc_changed(1);
         return;
     }
     std::vector<point> cells;
@@ -121,8 +121,8 @@ void brush_cell_at(point at, bool alt, std::set<long>* touched) {
 
 // Cells drawn for a preview, with what they held, to be put back.
 struct preview {
-    std::vector<std::pair<point, cell>> was;
-    void put(int x, int r, cell c) {
+    std::vector<std::pair<point, paint::cell>> was;
+    void put(int x, int r, paint::cell c) {
         if (!dcells::inside(x, r)) return;
         was.push_back({{x, r}, dcells::get(x, r)});
         dcells::put(x, r, c);
@@ -157,7 +157,7 @@ void draw_shape(preview& pv, paint::shape s, point a, point b) {
         for (const point& p : pts) {
             const int r = p.y / 2;
             if (p.y < 0 || !dcells::inside(p.x, r)) continue;
-            pv.put(p.x, r, paint::paint_half(dcells::get(p.x, r), (p.y & 1) != 0, curfore & 15, ice_mode()));
+            pv.put(p.x, r, paint::paint_half(dcells::get(p.x, r), (p.y & 1) != 0, curfore & 15, doc_ice()));
         }
         return;
     }
@@ -224,7 +224,7 @@ void fill_at(point p) {
         std::vector<std::uint32_t> grid(static_cast<std::size_t>(w) * static_cast<std::size_t>(2 * h));
         for (int r = 0; r < h; ++r)
             for (int x = 0; x < w; ++x) {
-                const paint::halves hv = paint::read_halves(dcells::get(x, r), ice_mode());
+                const paint::halves hv = paint::read_halves(dcells::get(x, r), doc_ice());
                 grid[static_cast<std::size_t>(2 * r) * w + x] = static_cast<std::uint32_t>(hv.upper);
                 grid[static_cast<std::size_t>(2 * r + 1) * w + x] = static_cast<std::uint32_t>(hv.lower);
             }
@@ -233,13 +233,13 @@ void fill_at(point p) {
         std::vector<std::uint32_t> grid(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
         for (int r = 0; r < h; ++r)
             for (int x = 0; x < w; ++x) {
-                const cell c = dcells::get(x, r);
+                const paint::cell c = dcells::get(x, r);
                 grid[static_cast<std::size_t>(r) * w + x] = static_cast<std::uint32_t>(c.ch << 8 | c.attr);
             }
-        const cell now{static_cast<unsigned char>(brush()), static_cast<unsigned char>(draw_attr())};
+        const paint::cell now{static_cast<unsigned char>(brush()), static_cast<unsigned char>(draw_attr())};
         for (const point& q : paint::flood_region(grid, w, h, p.x, p.y)) dcells::put(q.x, q.y, now);
     }
-    changed = 1;
+    set_doc_changed(1);
 }
 
 }  // namespace
@@ -383,7 +383,7 @@ void shape_command(paint::shape s) {
     const bool lower0 = lower;
     const bool done = mark_points(a, b, x, y, lower, redraw);
     if (done) {
-        changed = 1;
+        set_doc_changed(1);
     } else {
         // Esc: the drawing and the cursor as they were.
         pv.undo();

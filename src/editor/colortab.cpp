@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "editor/document.h"
 #include "editor/state.h"
 #include "editor/paths.h"
 #include "ini/ini.h"
@@ -108,7 +109,7 @@ void step_fore(int dir) {
 }
 
 void step_back(int dir) {
-    const bool ice = ice_mode();
+    const bool ice = doc_ice();
     const int a = current_attr(), span = ice ? 16 : 8;
     const int b = (shown_back(a, ice) + (dir > 0 ? 1 : span - 1)) % span;
     const int blink = ice ? (b & 8 ? 0x80 : 0) : a & 0x80;

@@ -1,6 +1,8 @@
 // The document: the drawing's cells as a grid of doc_width() columns by
 // doc_height() rows, addressed in drawing coordinates (0-based column x,
-// 0-based row y), and the operations every writer of cells goes through.
+// 0-based row y), and the operations every writer of cells goes through;
+// and what else the drawing is (its file, format, SAUCE record, iCE mode
+// and changed flag, at the end of this header).
 //
 // Each operation reads the drawing's latest cells (rows in view included)
 // and stores what it changes; a row in view shows on the screen at once,
@@ -14,8 +16,12 @@
 // to the grid, and a read outside it gives a blank cell.
 #pragma once
 
+#include <memory>
 #include <span>
+#include <string>
 #include <vector>
+
+#include "format/sauce.h"
 
 #include "editor/drawing.h"
 
@@ -91,5 +97,54 @@ constexpr int DOC_WATCHERS = 8;
 // False when the list is full.
 bool doc_watch(doc_watcher w, void* ctx);
 void doc_unwatch(doc_watcher w, void* ctx);
-// Forgets every watcher (a fresh program state).
+
+// What the document is besides its cells: the current file name, the
+// format it was last loaded or saved in, the loaded piece's SAUCE record
+// and extras, the iCE mode and the changed flag. Each is set only through
+// these functions.
+
+// The current file name, at most SAVEFILE_MAX characters ("" before one is
+// given).
+constexpr std::size_t SAVEFILE_MAX = 80;
+const std::string& doc_file();
+void set_doc_file(const std::string& name);
+
+// The file last loaded or saved, and the letter of its format (0: none).
+const std::string& doc_format_file();
+char doc_format();
+void set_doc_format(const std::string& name, char format);
+
+// What an XBin carries besides its cells, kept for saving it back.
+struct piece_extras {
+    std::vector<unsigned char> palette, font;
+    int font_height = 16;
+};
+// The loaded piece's SAUCE record and extras: one object, never changed in
+// place (a change makes a new one), so undo keeps it as it is and sees no
+// change in a step that made none. Null when the piece had neither.
+struct piece_state {
+    std::shared_ptr<const ansifmt::sauce> record;
+    std::shared_ptr<const piece_extras> extras;
+};
+std::shared_ptr<const piece_state> doc_piece();
+// The DOS palette follows the extras' palette.
+void set_doc_piece(std::shared_ptr<const piece_state> piece);
+// The record (of the ANSI or board file last loaded, or given by a
+// collaborator; null: none) and the extras alone, the other kept.
+const ansifmt::sauce* doc_sauce();
+const piece_extras* doc_extras();
+void set_doc_sauce(std::shared_ptr<const ansifmt::sauce> record);
+void set_doc_extras(std::shared_ptr<const piece_extras> extras);
+
+// iCE colours: the blink bit of the drawing shown as a bright background.
+// The display follows the document's mode.
+bool doc_ice();
+void set_doc_ice(bool on);
+
+// 1 once the drawing may differ from the last saved file.
+int doc_changed();
+void set_doc_changed(int c);
+
+// Forgets every watcher and puts the file name, format, piece, iCE mode and
+// changed flag back as at program start (a fresh program state).
 void reset_document_state();

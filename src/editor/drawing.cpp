@@ -1,11 +1,14 @@
 #include "editor/drawing.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "editor/document.h"
 #include "editor/state.h"
 #include "platform/console.h"
+#include "platform/display.h"
 #include "platform/wstack.h"
 
 namespace {
@@ -31,16 +34,27 @@ struct watcher {
     doc_watcher fn = nullptr;
     void* ctx = nullptr;
 };
-std::array<watcher, DOC_WATCHERS> watchers{};
+
+// The document's fields besides its cells.
+struct document {
+    std::array<watcher, DOC_WATCHERS> watchers{};
+    std::string file;
+    std::string format_file;
+    char format = 0;
+    std::shared_ptr<const piece_state> piece;
+    bool ice = false;
+    int changed = 0;
+};
+document doc;
 
 // While a whole drawing is replaced (a load, an undo) the changed flag is
 // its caller's to set.
 int quiet = 0;
 
 void report(int top_row, int bottom_row, int height_was) {
-    if (quiet == 0) changed = 1;
+    if (quiet == 0) doc.changed = 1;
     const doc_change c{top_row, bottom_row, height_was};
-    for (const watcher& w : watchers)
+    for (const watcher& w : doc.watchers)
         if (w.fn) w.fn(c, w.ctx);
 }
 
@@ -256,7 +270,7 @@ void set_drawing_hooks(drow_hook row, dheight_hook height) {
 }
 
 bool doc_watch(doc_watcher fn, void* ctx) {
-    for (watcher& w : watchers)
+    for (watcher& w : doc.watchers)
         if (!w.fn) {
             w = {fn, ctx};
             return true;
@@ -265,11 +279,60 @@ bool doc_watch(doc_watcher fn, void* ctx) {
 }
 
 void doc_unwatch(doc_watcher fn, void* ctx) {
-    for (watcher& w : watchers)
+    for (watcher& w : doc.watchers)
         if (w.fn == fn && w.ctx == ctx) w = {};
 }
 
-void reset_document_state() { watchers.fill({}); }
+const std::string& doc_file() { return doc.file; }
+void set_doc_file(const std::string& name) { doc.file = name; }
+
+const std::string& doc_format_file() { return doc.format_file; }
+char doc_format() { return doc.format; }
+void set_doc_format(const std::string& name, char format) {
+    doc.format_file = name;
+    doc.format = format;
+}
+
+std::shared_ptr<const piece_state> doc_piece() { return doc.piece; }
+
+void set_doc_piece(std::shared_ptr<const piece_state> piece) {
+    if (piece && !piece->record && !piece->extras) piece = nullptr;
+    doc.piece = std::move(piece);
+    set_piece_palette(doc.piece && doc.piece->extras ? doc.piece->extras->palette : std::vector<unsigned char>());
+}
+
+const ansifmt::sauce* doc_sauce() { return doc.piece ? doc.piece->record.get() : nullptr; }
+const piece_extras* doc_extras() { return doc.piece ? doc.piece->extras.get() : nullptr; }
+
+void set_doc_sauce(std::shared_ptr<const ansifmt::sauce> record) {
+    std::shared_ptr<const piece_extras> extras = doc.piece ? doc.piece->extras : nullptr;
+    if (doc.piece && doc.piece->record == record) return;
+    set_doc_piece(std::make_shared<const piece_state>(piece_state{std::move(record), std::move(extras)}));
+}
+
+void set_doc_extras(std::shared_ptr<const piece_extras> extras) {
+    std::shared_ptr<const ansifmt::sauce> record = doc.piece ? doc.piece->record : nullptr;
+    if (doc.piece ? doc.piece->extras == extras : !extras) {
+        set_doc_piece(doc.piece);
+        return;
+    }
+    set_doc_piece(std::make_shared<const piece_state>(piece_state{std::move(record), std::move(extras)}));
+}
+
+bool doc_ice() { return doc.ice; }
+void set_doc_ice(bool on) {
+    doc.ice = on;
+    set_ice_mode(on);
+}
+
+int doc_changed() { return doc.changed; }
+void set_doc_changed(int c) { doc.changed = c; }
+
+void reset_document_state() {
+    doc = document{};
+    set_piece_palette({});
+    set_ice_mode(false);
+}
 
 void reset_drawing_state() {
     width = DRAW_W;

@@ -47,7 +47,7 @@ void row_edit(bool insert) {
     else
         doc_delete_rows(at, 1, freed);
     textbackground(curback);
-    changed = 1;
+    set_doc_changed(1);
 }
 
 void deleteblock(int top, int left, int bottom, int right) {
@@ -159,7 +159,7 @@ void height_command() {
         set_dheight(std::min(h, dheight()));
         set_dwidth(w);
         set_dheight(h);
-        changed = 1;
+        set_doc_changed(1);
     }
     restore_color();
     gotoxy(std::min(x, SCR_W), y);

@@ -1,5 +1,6 @@
 #include "editor/ice.h"
 
+#include "editor/document.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/wstack.h"
@@ -24,7 +25,7 @@ void tell_no_bright() {
 }  // namespace
 
 void set_ice_colours(bool on) {
-    set_ice_mode(on);
+    set_doc_ice(on);
     if (on && !shows_bright_backgrounds() && !told_no_bright) {
         told_no_bright = true;
         tell_no_bright();
@@ -35,7 +36,7 @@ void show_ice_mark() {
     int x = wherex(), y = wherey(), attr = gettextattr();
     gotoxy(ICE_MARK_COL, 1);
     textattr(YELLOW);
-    cputs(ice_mode() ? "iCE" : "   ");
+    cputs(doc_ice() ? "iCE" : "   ");
     gotoxy(x, y);
     textattr(attr);
 }

@@ -7,8 +7,6 @@
 int currow = 1;
 int currcol = 1;
 int insmode = 1;
-int changed = 0;
-std::string savefile;
 int font_on = 0;
 
 void setinsertkey() {
@@ -38,7 +36,5 @@ void show_font_mark() {
 void reset_editor_state() {
     currow = currcol = 1;
     insmode = 1;
-    changed = 0;
-    savefile.clear();
     font_on = 0;
 }

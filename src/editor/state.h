@@ -1,6 +1,5 @@
 // The editing state that every command reads: the cursor cache, the typing
-// mode, the drawing-changed flag, the current file and font mode, and the
-// status-line items that show them.
+// mode and font mode, and the status-line items that show them.
 #pragma once
 
 #include <cstddef>
@@ -13,9 +12,6 @@ extern int currow;
 extern int currcol;
 
 extern int insmode;          // 1 overwrite, 0 insert
-extern int changed;          // 1 once the drawing may differ from the last saved file
-extern std::string savefile; // current file name, at most SAVEFILE_MAX characters
-constexpr std::size_t SAVEFILE_MAX = 80;
 extern int font_on;          // font typing mode
 
 // Sets the cursor shape from insmode: solid block for overwrite, underline

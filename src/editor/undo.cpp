@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/ice.h"
 #include "editor/state.h"
@@ -31,17 +32,14 @@ struct doc {
     std::string file;
     bool ice = false;
     int width = DRAW_W;
-    std::shared_ptr<const void> extra;  // what the doc hooks give (the SAUCE record)
+    std::shared_ptr<const piece_state> piece;  // the SAUCE record and extras
     bool operator==(const doc&) const = default;
 };
-struct doc_change {
+struct docs_change {
     doc before, after;
 };
 
-std::shared_ptr<const void> (*doc_get)() = nullptr;
-void (*doc_put)(std::shared_ptr<const void>) = nullptr;
-
-doc current_doc() { return doc{savefile, ice_mode(), dwidth(), doc_get ? doc_get() : nullptr}; }
+doc current_doc() { return doc{doc_file(), doc_ice(), dwidth(), doc_piece()}; }
 
 // Bytes held in blocks of at most BLOCK bytes: a large step never needs
 // one piece of memory its whole size, nor a second copy while it grows.
@@ -85,7 +83,7 @@ struct step {
     int new_h = DRAW_MIN;
     place before;
     place after;
-    std::unique_ptr<doc_change> docs;  // only in a step that changed them (a load)
+    std::unique_ptr<docs_change> docs;  // only in a step that changed them (a load)
 };
 
 constexpr std::size_t SPAN_HEAD_MAX = 6;
@@ -94,7 +92,7 @@ std::size_t span_head(int w) { return w <= 255 ? 4 : SPAN_HEAD_MAX; }
 std::size_t step_bytes(const step& s) {
     std::size_t n = sizeof(step) + s.spans.capacity() + (s.more ? sizeof(blocks) + blocks_bytes(*s.more) : 0);
     if (s.docs)
-        n += sizeof(doc_change) + s.docs->before.file.size() + s.docs->after.file.size();
+        n += sizeof(docs_change) + s.docs->before.file.size() + s.docs->after.file.size();
     return n;
 }
 
@@ -297,14 +295,14 @@ void restore(const step& s, bool old_side) {
     go_to(old_side ? s.before : s.after);
     if (s.docs) {
         const doc& d = old_side ? s.docs->before : s.docs->after;
-        savefile = d.file;
-        if (doc_put) doc_put(d.extra);
-        if (ice_mode() != d.ice) {
+        set_doc_file(d.file);
+        set_doc_piece(d.piece);
+        if (doc_ice() != d.ice) {
             set_ice_colours(d.ice);
             show_ice_mark();
         }
     }
-    changed = 1;
+    set_doc_changed(1);
 }
 
 }  // namespace
@@ -377,7 +375,7 @@ void undo_end() {
         }
     }
     if (doc now = current_doc(); !(now == begin_doc))
-        s.docs = std::make_unique<doc_change>(doc_change{begin_doc, now});
+        s.docs = std::make_unique<docs_change>(docs_change{begin_doc, now});
     keep(std::move(s));
 }
 
@@ -420,7 +418,3 @@ void reset_undo_state() {
     install_hooks();
 }
 
-void set_undo_doc_hooks(std::shared_ptr<const void> (*get)(), void (*put)(std::shared_ptr<const void>)) {
-    doc_get = get;
-    doc_put = put;
-}

@@ -69,10 +69,3 @@ std::size_t undo_bytes();
 // hooks.
 void reset_undo_state();
 
-// State a layer above keeps beside the drawing and a load sets (the SAUCE
-// record of the loaded piece), held as an immutable shared object: `get`
-// gives the current one (a pointer copy, cheap enough for every step), `put`
-// makes one that get gave current again. A step whose object changed keeps
-// both with the file name and the iCE mode, and undo and redo put it back.
-// The hooks stay across reset_undo_state(); null for none.
-void set_undo_doc_hooks(std::shared_ptr<const void> (*get)(), void (*put)(std::shared_ptr<const void>));

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "editor/colortab.h"
+#include "editor/document.h"
 #include "editor/ice.h"
 #include "editor/drawing.h"
 #include "editor/state.h"
@@ -24,25 +25,7 @@ namespace {
 
 // Larger files are not art: they are refused rather than read.
 
-std::shared_ptr<const ansifmt::sauce> loaded_sauce;  // never changed in place: undo keeps it
 int load_width = 0;
-
-// What an XBin carries besides its cells, kept for saving it back.
-struct piece_extras {
-    std::vector<unsigned char> palette, font;
-    int font_height = 16;
-};
-std::shared_ptr<const piece_extras> loaded_extras;  // never changed in place either
-
-// The extras of the piece on the canvas; the DOS palette shows its palette.
-void set_extras(std::shared_ptr<const piece_extras> extras) {
-    loaded_extras = std::move(extras);
-    set_piece_palette(loaded_extras ? loaded_extras->palette : std::vector<unsigned char>());
-}
-
-// The file last loaded or saved, and its format letter.
-std::string known_name;
-char known_format = 0;
 
 
 // A record for a drawing that had none: character data, ANSI, dated today.
@@ -106,10 +89,11 @@ int loadansifile2(const std::string& name) {
     textattr(ansifmt::BLANK_ATTR);
     clrscr();
     load_drawing(std::move(drawing), pic.rows_in_text, pic.width);
-    loaded_sauce = pic.record ? std::make_shared<const ansifmt::sauce>(*pic.record) : nullptr;
-    set_extras(nullptr);
+    set_doc_piece(pic.record ? std::make_shared<const piece_state>(
+                                   piece_state{std::make_shared<const ansifmt::sauce>(*pic.record), nullptr})
+                             : nullptr);
     set_ice_colours(pic.record && ansifmt::ice_colors(*pic.record));
-    note_file_format(name, 'A');
+    set_doc_format(name, 'A');
     gotoxy(1, 2);
     return 0;
 }
@@ -119,66 +103,35 @@ std::string ansi_text(std::span<const unsigned char> snapshot, int rows, bool wi
     // from the mode, or, for a drawing without one, a new record when the
     // mode is on (nowhere else can say so) or when one is asked for.
     std::optional<ansifmt::sauce> record;
-    if (loaded_sauce) record = *loaded_sauce;
-    if (!record && (ice_mode() || with_record)) record = new_sauce();
-    if (record) record->flags = static_cast<uint8_t>(ice_mode() ? record->flags | 1 : record->flags & ~1);
+    if (doc_sauce()) record = *doc_sauce();
+    if (!record && (doc_ice() || with_record)) record = new_sauce();
+    if (record) record->flags = static_cast<uint8_t>(doc_ice() ? record->flags | 1 : record->flags & ~1);
     return ansifmt::ansi_file(snapshot, rows, record ? &*record : nullptr, dwidth(), ends);
 }
 
 bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot, ansifmt::row_ends ends) {
     if (name.empty()) return false;
     if (!replace_file_atomically(name, ansi_text(snapshot, rows_to_save(), false, ends))) return false;
-    changed = 0;
+    set_doc_changed(0);
     return true;
 }
 
-const ansifmt::sauce* drawing_sauce() { return loaded_sauce.get(); }
 
 void set_sauce_fields(const std::string& title, const std::string& author, const std::string& group,
                       const std::vector<std::string>& comments) {
-    ansifmt::sauce s = loaded_sauce ? *loaded_sauce : new_sauce();
+    ansifmt::sauce s = doc_sauce() ? *doc_sauce() : new_sauce();
     s.title = title;
     s.author = author;
     s.group = group;
     s.comments = comments;
     if (s.comments.size() > ansifmt::COMMENTS_MAX) s.comments.resize(ansifmt::COMMENTS_MAX);
-    loaded_sauce = std::make_shared<const ansifmt::sauce>(std::move(s));
+    set_doc_sauce(std::make_shared<const ansifmt::sauce>(std::move(s)));
 }
 
 void forget_sauce() {
-    loaded_sauce.reset();
-    set_extras(nullptr);
-    set_ice_mode(false);
+    set_doc_piece(nullptr);
+    set_doc_ice(false);
 }
-
-namespace {
-
-// What undo keeps of a load: the record and the extras together.
-struct piece_state {
-    std::shared_ptr<const ansifmt::sauce> record;
-    std::shared_ptr<const piece_extras> extras;
-};
-
-// The same state object while the record and extras stay, so that undo,
-// which compares them, sees no change in a step that made none.
-std::shared_ptr<const piece_state> last_state;
-
-std::shared_ptr<const void> sauce_state() {
-    if (!loaded_sauce && !loaded_extras) return nullptr;
-    if (!last_state || last_state->record != loaded_sauce || last_state->extras != loaded_extras)
-        last_state = std::make_shared<const piece_state>(piece_state{loaded_sauce, loaded_extras});
-    return last_state;
-}
-
-void put_sauce_state(std::shared_ptr<const void> state) {
-    auto p = std::static_pointer_cast<const piece_state>(std::move(state));
-    loaded_sauce = p ? p->record : nullptr;
-    set_extras(p ? p->extras : nullptr);
-}
-
-}  // namespace
-
-void keep_sauce_in_undo() { set_undo_doc_hooks(sauce_state, put_sauce_state); }
 
 namespace {
 
@@ -227,7 +180,7 @@ const char* board_name(boardfmt::format f) {
 }
 
 char file_format(const std::string& name) {
-    if (known_format && name == known_name) return known_format;
+    if (doc_format() && name == doc_format_file()) return doc_format();
     if (is_ansi_name(name)) return 'A';
     std::string ext = lower_extension(name);
     if (boardfmt::format f; boardfmt::format_of_extension(ext, f)) return board_letter(f);
@@ -268,12 +221,13 @@ int loadboardfile2(const std::string& name, boardfmt::format f, std::span<const 
     textattr(ansifmt::BLANK_ATTR);
     clrscr();
     load_drawing(std::move(drawing), s.rows_in_text, s.text_cols ? s.text_cols : s.cols);
-    loaded_sauce = s.record ? std::make_shared<const ansifmt::sauce>(*s.record) : nullptr;
-    set_extras(s.palette.empty() && s.font.empty()
-                   ? nullptr
-                   : std::make_shared<const piece_extras>(piece_extras{s.palette, s.font, s.font_height}));
+    set_doc_piece(std::make_shared<const piece_state>(piece_state{
+        s.record ? std::make_shared<const ansifmt::sauce>(*s.record) : nullptr,
+        s.palette.empty() && s.font.empty()
+            ? nullptr
+            : std::make_shared<const piece_extras>(piece_extras{s.palette, s.font, s.font_height})}));
     set_ice_colours(s.ice);
-    note_file_format(name, board_letter(f));
+    set_doc_format(name, board_letter(f));
     gotoxy(1, 2);
     return 0;
 }
@@ -289,13 +243,13 @@ boardfmt::screen saved_screen(std::span<const unsigned char> snapshot) {
         snapshot = first;
     }
     boardfmt::screen s = boardfmt::from_cells80(snapshot, rows_to_save());
-    if (loaded_sauce) s.record = *loaded_sauce;
-    s.ice = ice_mode();
+    if (doc_sauce()) s.record = *doc_sauce();
+    s.ice = doc_ice();
     if (s.ice && !s.record) s.record = new_sauce();
-    if (loaded_extras) {
-        s.palette = loaded_extras->palette;
-        s.font = loaded_extras->font;
-        s.font_height = loaded_extras->font_height;
+    if (const piece_extras* x = doc_extras()) {
+        s.palette = x->palette;
+        s.font = x->font;
+        s.font_height = x->font_height;
     }
     return s;
 }
@@ -320,7 +274,7 @@ bool SaveToBoard(const std::string& name, std::span<const unsigned char> snapsho
     case boardfmt::format::bin: text = boardfmt::bin_file(s); break;
     }
     if (!replace_file_atomically(name, text)) return false;
-    changed = 0;
+    set_doc_changed(0);
     return true;
 }
 
@@ -329,19 +283,9 @@ boardfmt::losses board_losses(std::span<const unsigned char> snapshot, boardfmt:
     return boardfmt::losses_of(f, saved_screen(snapshot), &t);
 }
 
-void note_file_format(const std::string& name, char format) {
-    known_name = name;
-    known_format = format;
-}
 
 void set_ansi_load_width(int width) { load_width = width; }
 
 void reset_ansifile_state() {
-    loaded_sauce.reset();
     load_width = 0;
-    set_extras(nullptr);
-    last_state.reset();
-    known_name.clear();
-    known_format = 0;
-    keep_sauce_in_undo();
 }

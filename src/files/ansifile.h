@@ -43,10 +43,8 @@ std::string ansi_text(std::span<const unsigned char> snapshot, int rows, bool wi
 bool SaveToAnsi(const std::string& name, std::span<const unsigned char> snapshot,
                 ansifmt::row_ends ends = ansifmt::row_ends::dos);
 
-// The SAUCE record of the drawing on the canvas (of the .ANS or board file
-// last loaded); forgotten when a heart-code file is loaded.
-// Null when it had none.
-const ansifmt::sauce* drawing_sauce();
+// Forgets the document's SAUCE record, extras and iCE mode (a heart-code
+// file was loaded: it carries none of them).
 void forget_sauce();
 // Gives the drawing's record these title, author, group and comment lines
 // (a record dated today is made when the drawing has none): the fields a
@@ -54,17 +52,13 @@ void forget_sauce();
 void set_sauce_fields(const std::string& title, const std::string& author, const std::string& group,
                       const std::vector<std::string>& comments);
 
-// Has undo keep the SAUCE record with the steps that change it (a load), so
-// undoing a load gives the earlier drawing its own record back.
-void keep_sauce_in_undo();
-
 // The format a save offers for `name` as the answer Enter gives: 'A' ANSI,
 // 'I' ASCII, 'W' heart code, 'T' ANSI with every row ended by CR LF (once
 // saved so), or a board format's board_letter. The format the file was last
 // loaded or saved in, else by its extension (".ans" ANSI, ".asc" and ".txt"
 // ASCII, a board format's, any other heart code).
+// (The document keeps the last one: set_doc_format.)
 char file_format(const std::string& name);
-void note_file_format(const std::string& name, char format);
 
 // The width the next ANSI loads read a piece at (0: its record's, else 80).
 void set_ansi_load_width(int width);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "editor/colortab.h"
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/state.h"
 #include "files/ansifile.h"
@@ -97,19 +98,19 @@ std::vector<unsigned char> current_drawing() { return drawing_cells(); }
 
 bool heart_keeps_whole(std::span<const unsigned char> cells) {
     // The record and the iCE mode live only in an ANSI file.
-    if (drawing_sauce() || ice_mode()) return false;
+    if (doc_sauce() || doc_ice()) return false;
     return heartfmt::losses_of(cells, dheight(), current_code_table()).none();
 }
 
 std::string emergency_file() {
-    if (changed != 1) return {};
+    if (doc_changed() != 1) return {};
     std::vector<unsigned char> cells = current_drawing();
     const bool as_heart = heart_keeps_whole(cells);
     std::string bytes = as_heart ? heart_text(cells, dheight()) : ansi_text(cells, dheight(), true);
     cells = std::vector<unsigned char>();
     const std::string ext = as_heart ? "" : ".ans";
     std::string name;
-    if (!savefile.empty()) name = write_numbered(dos_path(savefile) + ".save", ext, bytes);
+    if (!doc_file().empty()) name = write_numbered(dos_path(doc_file()) + ".save", ext, bytes);
     if (name.empty()) name = write_numbered("katro.save", ext, bytes);
     if (name.empty())
         for (const std::string& folder : fallback_folders()) {
@@ -122,7 +123,7 @@ std::string emergency_file() {
 }
 
 std::string emergency_note() {
-    if (changed != 1) return {};
+    if (doc_changed() != 1) return {};
     std::string name = emergency_file();
     if (!name.empty()) return rescue_note(name);
     return "katro: the unsaved drawing could not be written: not in the current folder, the user's folder "

@@ -19,7 +19,7 @@ std::vector<unsigned char> current_drawing();
 bool heart_keeps_whole(std::span<const unsigned char> cells);
 
 // Writes the whole drawing to a new emergency file next to the current file
-// when the drawing has unsaved changes (a dropped connection): savefile +
+// when the drawing has unsaved changes (a dropped connection): the file name +
 // ".save", or "katro.save" without a current file; ".1", ".2" ... are added
 // while the name is taken, and no file is ever overwritten. The copy is heart
 // code when that keeps the drawing whole (heart_keeps_whole), else ANSI with

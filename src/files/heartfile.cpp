@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/colortab.h"
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/state.h"
 #include "files/ansifile.h"
@@ -22,7 +23,7 @@ namespace {
 bool write_file(const std::string& name, const std::string& bytes) {
     if (name.empty()) return false;
     if (!replace_file_atomically(name, bytes)) return false;
-    changed = 0;
+    set_doc_changed(0);
     return true;
 }
 
@@ -261,7 +262,7 @@ int loadfile2(const std::string& name) {
         open_failed(open_error(name));
         return 1;
     }
-    note_file_format(name, 'W');
+    set_doc_format(name, 'W');
     return 0;
 }
 

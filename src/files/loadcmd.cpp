@@ -5,6 +5,7 @@
 
 #include "editor/colortab.h"
 #include "editor/charset.h"
+#include "editor/document.h"
 #include "editor/ice.h"
 #include "editor/state.h"
 #include "editor/settings.h"
@@ -49,12 +50,12 @@ bool choose_file(const std::string& typed, std::string& chosen) {
 // go to a cut-off name or to the previous file.
 void set_savefile(const std::string& name) {
     if (name.size() <= SAVEFILE_MAX) {
-        savefile = name;
+        set_doc_file(name);
         return;
     }
     std::error_code ec;
     std::string rel = std::filesystem::path(name).lexically_relative(std::filesystem::current_path(ec)).string();
-    savefile = (!ec && !rel.empty() && rel.size() <= SAVEFILE_MAX) ? rel : std::string();
+    set_doc_file((!ec && !rel.empty() && rel.size() <= SAVEFILE_MAX) ? rel : std::string());
 }
 
 // After a successful load: row 1 rebuilt as the status line, character set

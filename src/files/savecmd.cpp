@@ -1,5 +1,6 @@
 // The save command: asks on the prompt rows how many lines, under which name
 // and in which format, writes the file and puts the screen back.
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/settings.h"
 #include "editor/state.h"
@@ -112,20 +113,20 @@ int savescrn() {
     bool go = yn() == 1;
 
     std::string target;
-    if (go && !savefile.empty()) {
+    if (go && !doc_file().empty()) {
         gotoxy(1, SCR_PROMPT_ROW);
         clreol();
         cputs("Save file as:");
         textcolor(WHITE);
-        cprintf(" %s ? ", printable(savefile).c_str());
+        cprintf(" %s ? ", printable(doc_file()).c_str());
         textcolor(MAGENTA);
-        if (yn()) target = savefile;
+        if (yn()) target = doc_file();
     }
     if (go && target.empty()) {
         textcolor(WHITE);
         gotoxy(1, 23);
         clreol();
-        cprintf("Current File: %s", printable(savefile).c_str());
+        cprintf("Current File: %s", printable(doc_file()).c_str());
         gotoxy(1, SCR_PROMPT_ROW);
         clreol();
         textcolor(MAGENTA);
@@ -186,7 +187,7 @@ int savescrn() {
             cputs("Error Saving File!");
             hit_a_key();
         } else if (asked >= 0) {
-            note_file_format(target, static_cast<char>(format));
+            set_doc_format(target, static_cast<char>(format));
             if (format == 'W' && asked == 0) tell_losses(canvas_snapshot);
         }
     }

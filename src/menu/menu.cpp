@@ -156,7 +156,7 @@ void leavekatro() {
     // Quitting asks nothing; a drawing with unsaved changes goes to the
     // emergency copy first, so that nothing is lost without a trace.
     // Inside the menu, the key that opened it does not count as a change.
-    int unsaved = menu_base >= 0 ? changed_at_open : changed;
+    int unsaved = menu_base >= 0 ? changed_at_open : doc_changed();
     std::string rescued;
     if (unsaved == 1) {
         rescued = emergency_file();

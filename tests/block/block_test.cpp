@@ -1,6 +1,7 @@
 // The block command driven from the key loop: marking, the BLOCK menu, move,
 // copy with stamps, delete.
 #include "block_fixture.h"
+#include "editor/document.h"
 #include "editor/edits.h"
 #include "platform/display.h"
 
@@ -97,7 +98,7 @@ TEST_F(block, EveryWayOutGivesBackTheStatusLine) {
     EXPECT_EQ(cursor_x(), 17);
     EXPECT_EQ(cursor_y(), 12);
     EXPECT_EQ(cursor_shape(), 2);
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(doc_changed(), 0);
 }
 
 TEST_F(block, MarkingStaysOnTheCanvasAndEscAborts) {
@@ -307,7 +308,7 @@ TEST_F(block, MoveLeavesWhiteOnBlackBehindAndEscPutsTheCanvasBack) {
             EXPECT_EQ(cell_attr(11, 8), WHITE);
         }
         if (c.changed >= 0) {
-            EXPECT_EQ(changed, c.changed);
+            EXPECT_EQ(doc_changed(), c.changed);
         }
         if (c.shape >= 0) {
             EXPECT_EQ(cursor_shape(), c.shape);
@@ -366,7 +367,7 @@ TEST_F(block, CopyStampsAndEscRemovesEveryStamp) {
     paste(want, start, 5, 3, 9, 5, 15, 9);
     paste(want, start, 5, 3, 9, 5, 35, 9);
     EXPECT_EQ(canvas_diff(want), "");
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(doc_changed(), 1);
 
     // A copy moved over its own stamps carries the first cells, and ESC
     // takes every stamp away.
@@ -419,7 +420,7 @@ TEST_F(block, DeleteLeavesWhiteOnBlackWhateverTheColour) {
     screen want = start;
     blank(want, 72, 6, 80, 8);
     EXPECT_EQ(canvas_diff(want), "");
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(doc_changed(), 1);
 }
 
 TEST_F(block, OnlyAChangedCanvasMarksTheDrawingChanged) {
@@ -445,7 +446,7 @@ TEST_F(block, OnlyAChangedCanvasMarksTheDrawingChanged) {
         mark(10, 10, 12, 11);
         for (int k : c.press) keys.press(k);
         run_top();
-        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(doc_changed(), c.changed);
     }
     // A block of blanks deleted is no change.
     restart();
@@ -455,7 +456,7 @@ TEST_F(block, OnlyAChangedCanvasMarksTheDrawingChanged) {
     mark(10, 10, 12, 11);
     keys.press('d');
     run_top();
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(doc_changed(), 0);
 }
 
 TEST_F(block, DeleteAsFontTypingCallsIt) {

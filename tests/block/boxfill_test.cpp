@@ -1,6 +1,7 @@
 // Box and fill from the BLOCK menu: keys in, cells out.
 #include "block_fixture.h"
 #include "editor/charset.h"
+#include "editor/document.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST_F(boxfill, EveryStyleOnThreeByThree) {
                     want[at(x, y) + 1] = LIGHTCYAN + 16 * RED;
                 }
         EXPECT_EQ(canvas_diff(want), "");  // only the border changed, in the drawing colour
-        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(doc_changed(), 1);
         EXPECT_EQ(row_text(1, 30, 7), "Set 1 :");
     }
 }
@@ -112,7 +113,7 @@ TEST_F(boxfill, FillWithAKey) {
     for (int y = 8; y <= 10; ++y)
         for (int x = 30; x <= 34; ++x) want[at(x, y)] = '#';
     EXPECT_EQ(canvas_diff(want), "");
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(doc_changed(), 1);
     EXPECT_EQ(row_text(1, 30, 7), "Set 1 :");
 }
 

@@ -6,6 +6,7 @@
 #include "support/hangup.h"
 #include "block_fixture.h"
 #include "core/reset.h"
+#include "editor/document.h"
 #include "editor/state.h"
 #include "support/temp_dir.h"
 
@@ -63,7 +64,7 @@ TEST_F(changed_flag, AChangeIsSavedOnAHangUpAndAskedAboutAtExit) {
             } catch (const script_end&) {
             }
             set_console_backend(&keys);
-            EXPECT_EQ(changed, c.changes ? 1 : 0);
+            EXPECT_EQ(doc_changed(), c.changes ? 1 : 0);
             // The emergency copy (heart code, or ANSI when that would lose
             // colours), only for a changed drawing.
             EXPECT_EQ(b.saved.starts_with("katro.save"), c.changes) << b.saved;

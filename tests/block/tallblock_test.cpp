@@ -2,6 +2,7 @@
 // and move, copy, box, fill and delete work on blocks taller than it.
 #include <vector>
 
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "font/font.h"
 #include "support/editor_fixture.h"
@@ -121,7 +122,7 @@ TEST_F(tall_block, MarkingScrollsTheViewAndMoveCarriesABlockTallerThanTheScreen)
         EXPECT_EQ(drawing_diff(c.moved ? moved_block(10, 5) : pattern()), "");
         EXPECT_EQ(vtop(), c.vtop);
         if (c.changed >= 0) {
-            EXPECT_EQ(changed, c.changed);
+            EXPECT_EQ(doc_changed(), c.changed);
         }
         // The screen shows the view.
         if (c.moved) {

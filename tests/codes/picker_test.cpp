@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/hangup.h"
+#include "editor/document.h"
 #include "codes/codes.h"
 #include "files/files_fixture.h"
 #include "platform/wstack.h"
@@ -110,7 +111,7 @@ TEST_F(picker, TheCodeGoesInTheDrawingColourOverwritingEvenInInsertMode) {
     EXPECT_EQ(insmode, 0);
     EXPECT_EQ(cursor_shape(), 2);  // insert mode's cursor again
     EXPECT_EQ(_wscroll, 0);
-    EXPECT_EQ(changed, 1);         // the code changed the drawing
+    EXPECT_EQ(doc_changed(), 1);         // the code changed the drawing
 }
 
 TEST_F(picker, EnterWhereTheCodeDoesNotFitKeepsThePickerOpen) {

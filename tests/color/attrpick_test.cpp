@@ -3,6 +3,7 @@
 #include <string>
 
 #include "color/attrpick.h"
+#include "editor/document.h"
 #include "platform/display.h"
 #include "support/editor_fixture.h"
 #include "support/temp_dir.h"
@@ -48,7 +49,7 @@ TEST_F(any_colour, KeysGiveTheAttribute) {
         SCOPED_TRACE(c.what);
         restart();
         run_top();
-        set_ice_mode(c.ice);
+        set_doc_ice(c.ice);
         curfore = 7;
         curback = 0;
         for (int k : c.keys) keys.press(k);
@@ -58,7 +59,7 @@ TEST_F(any_colour, KeysGiveTheAttribute) {
         EXPECT_EQ(cell_char(1, 2), 'x');
         EXPECT_EQ(row_text(1, 12, 5), "Color");  // the sample, in the colour
         EXPECT_EQ(cell_attr(12, 1), c.want);
-        set_ice_mode(false);
+        set_doc_ice(false);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "color/colorcmd.h"
 #include "editor/charset.h"
+#include "editor/document.h"
 #include "support/editor_fixture.h"
 
 namespace {
@@ -150,20 +151,20 @@ TEST_F(picker, EscChangesNothingAndPutsTheScreenBack) {
     EXPECT_EQ(cursor_x(), x);
     EXPECT_EQ(cursor_y(), y);
     EXPECT_EQ(cursor_shape(), 1);
-    EXPECT_EQ(changed, 1);  // from the typing, not the picker
+    EXPECT_EQ(doc_changed(), 1);  // from the typing, not the picker
 }
 
 TEST_F(picker, EnterAppliesColourAndSet) {
     keys.type("ab");
     run_top();
-    changed = 0;
+    set_doc_changed(0);
     auto before = screen_cells();
     // From light grey (entry 0): two right is yellow; set 1 down twice is set 3.
     open_with({key::right, key::right, key::down, key::down, key::enter});
     EXPECT_EQ(curfore, 14);
     EXPECT_EQ(curback, 0);
     EXPECT_EQ(fsetnum, 2);
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(doc_changed(), 0);
     auto after = screen_cells();
     // The canvas is as before; the status line shows the new colour and set.
     EXPECT_TRUE(std::equal(before.begin() + 160, before.end(), after.begin() + 160));
@@ -205,7 +206,7 @@ TEST_F(grab, TakesTheColourUnderTheCursorWithoutBlink) {
     EXPECT_EQ(cell_attr(12, 1), 0x4E);
     EXPECT_EQ(cell_char(5, 3), 'x');
     EXPECT_EQ(cell_attr(5, 3), 0x4E);
-    EXPECT_EQ(changed, 1);  // the typing
+    EXPECT_EQ(doc_changed(), 1);  // the typing
     EXPECT_EQ(cursor_x(), 6);
 }
 
@@ -227,9 +228,9 @@ struct global : editor_test {
 
 TEST_F(global, RecoloursEveryCellOfTheColourUnderTheCursor) {
     keys.press({key::right, 16, '6'});  // onto 'w'; light red
-    changed = 0;
+    set_doc_changed(0);
     run_top();
-    changed = 0;
+    set_doc_changed(0);
     auto before = screen_cells();
     keys.press(key::alt_g);
     run_top();
@@ -246,7 +247,7 @@ TEST_F(global, RecoloursEveryCellOfTheColourUnderTheCursor) {
     EXPECT_EQ(cell_attr(12, 1), 12);               // light red still current
     EXPECT_EQ(curfore, 12);
     EXPECT_EQ(curback, 0);
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(doc_changed(), 1);
     EXPECT_EQ(cursor_x(), 2);
     EXPECT_EQ(cursor_y(), 2);
     EXPECT_EQ(cursor_shape(), 1);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "support/editor_fixture.h"
+#include "editor/document.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -124,7 +125,7 @@ TEST_F(colour, CtrlPKeys) {
         EXPECT_EQ(cell_attr(12, 1), t.back * 16 + t.fore);
         EXPECT_EQ(cursor_x(), 2);
         EXPECT_EQ(cursor_y(), 3);
-        EXPECT_EQ(changed, 1);  // Ctrl-P is an ordinary key
+        EXPECT_EQ(doc_changed(), 1);  // Ctrl-P is an ordinary key
     }
 }
 

@@ -36,7 +36,7 @@ TEST_F(blank_row, FromTheKeyAndFromTheMenuOneUndoStep) {
         }
         EXPECT_EQ(cursor_x(), 7);
         EXPECT_EQ(cursor_y(), 5);
-        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(doc_changed(), 1);
         keys.press(key::alt_backspace);
         run_top();
         EXPECT_EQ(row_text(5), std::string(80, 'a'));

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/document.h"
 #include "support/editor_fixture.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST_F(keyloop, TypingInOverwriteWrapsWithoutScrolling) {
     EXPECT_EQ(cursor_x(), 1);
     EXPECT_EQ(cursor_y(), 25);
     EXPECT_EQ(row_text(1, 1, 8), "(1,24)  ");
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(doc_changed(), 1);
 }
 
 TEST_F(keyloop, PositionDisplayAfterEveryKey) {
@@ -56,7 +57,7 @@ TEST_F(keyloop, PositionDisplayAfterEveryKey) {
     run_top();
     // A shorter text leaves what was there after it.
     EXPECT_EQ(row_text(1, 1, 9), "(80,1)  Q");
-    EXPECT_EQ(changed, 0);  // moves do not mark the drawing
+    EXPECT_EQ(doc_changed(), 0);  // moves do not mark the drawing
 }
 
 TEST_F(keyloop, InsertModeShiftsTheRowRight) {
@@ -115,7 +116,7 @@ TEST_F(keyloop, Backspace) {
     EXPECT_EQ(cell_char(1, 2), 'k');
     EXPECT_EQ(cursor_x(), 1);
     EXPECT_EQ(cursor_y(), 2);
-    EXPECT_EQ(changed, 1);  // every ordinary key marks the drawing
+    EXPECT_EQ(doc_changed(), 1);  // every ordinary key marks the drawing
 }
 
 TEST_F(keyloop, TabAtTheEdges) {
@@ -169,7 +170,7 @@ TEST_F(keyloop, DelPullsTheRowLeft) {
     EXPECT_EQ(cell_char(80, 5), ' ');
     EXPECT_EQ(cell_attr(80, 5), 14);  // curfore on black
     EXPECT_EQ(cursor_x(), 10);
-    EXPECT_EQ(changed, 1);  // the row changed: the drawing is not the saved one
+    EXPECT_EQ(doc_changed(), 1);  // the row changed: the drawing is not the saved one
 
     keys.press({key::pgdn, key::end, key::del});
     run_top();
@@ -187,7 +188,7 @@ TEST_F(keyloop, CtrlUpAndDownStepOnBlackOnly) {
     run({key::ctrl_down, key::ctrl_down});
     EXPECT_EQ(curfore, 14);
     EXPECT_EQ(cell_attr(12, 1), 14);
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(doc_changed(), 0);
     curback = 3;
     keys.press(key::ctrl_up);
     EXPECT_EQ(run_top(), -1);
@@ -243,13 +244,13 @@ TEST_F(keyloop, AltIAndAltYEditRows) {
     EXPECT_EQ(cell_attr(1, 10), 9);
     EXPECT_EQ(cell_char(1, 11), 'A' + 10);
     EXPECT_EQ(cell_char(1, 25), 'A' + 24);
-    EXPECT_EQ(changed, 1);
-    changed = 0;
+    EXPECT_EQ(doc_changed(), 1);
+    set_doc_changed(0);
     keys.press({key::alt_y, key::alt_y});
     run_top();
     EXPECT_EQ(cell_char(1, 10), 'A' + 11);
     EXPECT_EQ(cell_attr(1, 25), 9);
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(doc_changed(), 1);
     EXPECT_EQ(cell_char(1, 1), '(');  // the status line never moves
 }
 
@@ -261,11 +262,11 @@ TEST_F(keyloop, CharacterSets) {
     EXPECT_EQ(row_text(1, 1, 1), "(");  // the 52nd cell landed on (1,1), then the position
     EXPECT_EQ(cursor_x(), 1);
     EXPECT_EQ(cursor_y(), 2);
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(doc_changed(), 0);
     keys.press(key::fn(10));
     run_top();
     EXPECT_EQ(cell_char(1, 2), 154);
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(doc_changed(), 1);
 
     keys.press({key::alt_fn(7), key::fn(3), key::fn(8), key::alt_fn(1), key::ins, key::home, key::fn(5)});
     run_top();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/mouse.h"
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/undo.h"
 #include "support/editor_fixture.h"
@@ -25,7 +26,7 @@ TEST_F(mouse, LeftClickMovesTheCursorRowOneAndShiftDoNothing) {
     run_top();
     EXPECT_EQ(cursor_x(), 30);
     EXPECT_EQ(cursor_y(), 12);
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(doc_changed(), 0);
 }
 
 TEST_F(mouse, LeftDragDrawsTheBrushAtEveryCellOverwritingInInsertMode) {
@@ -47,7 +48,7 @@ TEST_F(mouse, LeftDragDrawsTheBrushAtEveryCellOverwritingInInsertMode) {
     EXPECT_EQ(cell_char(10, 5), ' ');
     EXPECT_EQ(cursor_x(), 9);
     EXPECT_EQ(cursor_y(), 6);
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(doc_changed(), 1);
 }
 
 TEST_F(mouse, TheBrushIsTheLastFKeyCharacter) {
@@ -148,7 +149,7 @@ TEST_F(mouse, BogusReportsNeverDrawNorLeaveAButtonHeld) {
         for (const auto& m : c.reports) keys.mouse(m);
         run_top();
         for (int y = 2; y <= 25; ++y) EXPECT_EQ(row_text(y), std::string(80, ' ')) << c.what << ", row " << y;
-        EXPECT_EQ(changed, 0) << c.what;
+        EXPECT_EQ(doc_changed(), 0) << c.what;
         // Afterwards nothing is held: a key, then a lone drag report, draws
         // exactly one cell (its own bits say the left button is down).
         keys.press(key::right);
@@ -176,7 +177,7 @@ TEST_F(mouse, APasteIsTypedAsTextInOneStepNeverAsCommands) {
     EXPECT_EQ(cursor_x(), 2);
     EXPECT_EQ(cursor_y(), 8);
     EXPECT_EQ(undo_count(), before + 1);
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(doc_changed(), 1);
     ASSERT_TRUE(undo());
     EXPECT_EQ(row_text(5, 3, 2), "  ");
     EXPECT_EQ(row_text(8, 1, 1), " ");

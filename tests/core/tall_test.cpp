@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/edits.h"
 #include "support/editor_fixture.h"
@@ -88,7 +89,7 @@ TEST_F(tall, MovesAtTheEdgesOfTheView) {
         // The screen shows the rows of the view.
         EXPECT_EQ(row_text(2, 1, 8), label(c.want_top + 1));
         EXPECT_EQ(row_text(25, 1, 8), label(c.want_top + 24));
-        EXPECT_EQ(changed, 0);
+        EXPECT_EQ(doc_changed(), 0);
     }
 }
 
@@ -278,7 +279,7 @@ TEST_F(tall, AltHSetsTheHeight) {
         run_text(c.typed);
         EXPECT_EQ(dheight(), c.want_height);
         EXPECT_EQ(vtop(), c.want_top);
-        EXPECT_EQ(changed, c.want_height != c.height ? 1 : 0);
+        EXPECT_EQ(doc_changed(), c.want_height != c.height ? 1 : 0);
         // The prompt rows are put back; the view shows the drawing.
         if (c.want_top == c.top) {
             for (int y = 2; y <= SCR_H; ++y) EXPECT_EQ(row_text(y), before[static_cast<std::size_t>(y - 2)]) << y;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/tools.h"
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/undo.h"
 #include "paint/halfblock.h"
@@ -278,7 +279,7 @@ TEST_F(tools, TheMenuRunsTheTools) {
     keys.press(key::right).press(key::right).type(" ");
     run_top();
     EXPECT_EQ(row_text(10, 9, 5), " \xC4\xC4\xC4 ");  // set 1: a horizontal line is its line character
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(doc_changed(), 1);
     keys.press(key::esc).type("tp").press(key::esc);
     run_top();
     EXPECT_TRUE(pixel_mode());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/ice.h"
 #include "editor/state.h"
@@ -159,10 +160,10 @@ TEST_F(undo_keys, each_kind_of_step_undoes_and_redoes_cells_and_cursor) {
             continue;
         }
         EXPECT_FALSE(after.rows == before.rows);
-        changed = 0;
+        set_doc_changed(0);
         press({key::alt_backspace});
         EXPECT_TRUE(snap() == before) << "row 2 after undo: " << cells_of(snap(), 1);
-        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(doc_changed(), 1);
         EXPECT_EQ(redo_count(), 1u);
         press({key::alt_r});
         EXPECT_TRUE(snap() == after) << "row 2 after redo: " << cells_of(snap(), 1);
@@ -209,28 +210,28 @@ std::string ice_piece() {
 TEST_F(undo_keys, undoing_a_load_puts_back_the_file_name_and_the_ice_mode) {
     temp_dir::write("ice.ans", ice_piece());
     press(keyseq{key::alt_l} + text("pic.msg\r"));
-    ASSERT_EQ(savefile, "pic.msg");
-    ASSERT_FALSE(ice_mode());
+    ASSERT_EQ(doc_file(), "pic.msg");
+    ASSERT_FALSE(doc_ice());
     press(keyseq{key::alt_l} + text("ice.ans\r"));
-    ASSERT_EQ(savefile, "ice.ans");
-    ASSERT_TRUE(ice_mode());
+    ASSERT_EQ(doc_file(), "ice.ans");
+    ASSERT_TRUE(doc_ice());
     EXPECT_EQ(row_text(1, ICE_MARK_COL, 3), "iCE");
     // Undo of the load: the drawing, its name and its mode as before, so
     // that a save offers the name of the drawing shown.
     press({key::alt_backspace});
     EXPECT_EQ(row_text(2, 1, 6), "Loaded");
-    EXPECT_EQ(savefile, "pic.msg");
-    EXPECT_FALSE(ice_mode());
+    EXPECT_EQ(doc_file(), "pic.msg");
+    EXPECT_FALSE(doc_ice());
     EXPECT_EQ(row_text(1, ICE_MARK_COL, 3), "   ");
     press({key::alt_r});
     EXPECT_EQ(row_text(2, 1, 5), "piece");
-    EXPECT_EQ(savefile, "ice.ans");
-    EXPECT_TRUE(ice_mode());
+    EXPECT_EQ(doc_file(), "ice.ans");
+    EXPECT_TRUE(doc_ice());
     EXPECT_EQ(row_text(1, ICE_MARK_COL, 3), "iCE");
     // A step that is no load leaves both alone.
     press(text("x") + keyseq{key::alt_backspace});
-    EXPECT_EQ(savefile, "ice.ans");
-    EXPECT_TRUE(ice_mode());
+    EXPECT_EQ(doc_file(), "ice.ans");
+    EXPECT_TRUE(doc_ice());
 }
 
 std::string titled_piece(const std::string& title) {
@@ -244,7 +245,7 @@ std::string titled_piece(const std::string& title) {
 }
 
 std::string sauce_title() {
-    return drawing_sauce() ? ansifmt::field_text(drawing_sauce()->title) : std::string("(none)");
+    return doc_sauce() ? ansifmt::field_text(doc_sauce()->title) : std::string("(none)");
 }
 
 // The SAUCE record goes with the drawing it came with: a save as ANSI after

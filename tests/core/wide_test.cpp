@@ -86,7 +86,7 @@ TEST_F(wide, MovesAtTheEdgesOfTheView) {
         EXPECT_EQ(row_text(2), marks(c.want_left, 80));
         const std::string pos = "(" + std::to_string(c.want_left + c.want_x) + ",1)";
         EXPECT_EQ(row_text(1, 1, static_cast<int>(pos.size())), pos);
-        EXPECT_EQ(changed, 0);
+        EXPECT_EQ(doc_changed(), 0);
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(wide, AltHSetsTheWidthAndAsksBeforeCuttingArt) {
         run_text(c.typed);
         EXPECT_EQ(dwidth(), c.want_width);
         EXPECT_EQ(dheight(), c.want_height);
-        EXPECT_EQ(changed, c.want_width != c.width || c.want_height != 24 ? 1 : 0);
+        EXPECT_EQ(doc_changed(), c.want_width != c.width || c.want_height != 24 ? 1 : 0);
         // The view shows the drawing again, and undo gives the old size and
         // every cell back.
         EXPECT_EQ(row_text(2), marks(hleft(), 80));

@@ -36,7 +36,7 @@ struct document : editor_test {
             for (int x = 0; x < static_cast<int>(t.size()); ++x) doc_put(x, r, {static_cast<unsigned char>(t[x]), 7});
         }
         set_vtop(30);
-        changed = 0;
+        set_doc_changed(0);
         doc_watch(note, this);
     }
 };
@@ -73,7 +73,7 @@ TEST_F(document, OperationsReachRowsInAndOutOfViewAndReportThem) {
     for (const op_case& c : cases) {
         SCOPED_TRACE(c.what);
         seen.clear();
-        changed = 0;
+        set_doc_changed(0);
         c.run();
         EXPECT_EQ(text(c.row, 0, 4), c.want);
         ASSERT_FALSE(seen.empty());
@@ -84,7 +84,7 @@ TEST_F(document, OperationsReachRowsInAndOutOfViewAndReportThem) {
         }
         EXPECT_EQ(first, c.first);
         EXPECT_EQ(last, c.last);
-        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(doc_changed(), 1);
         // The rows in view show what the document holds.
         for (int r = vtop(); r < vtop() + VIEW_ROWS; ++r) EXPECT_EQ(row_text(r - vtop() + 2, 1, 4), text(r, 0, 4));
     }
@@ -117,7 +117,7 @@ TEST_F(document, NothingChangedIsNothingReported) {
     doc_fill({20, 0, 79, 99}, {' ', 7});
     doc_recolour({0, 0, 79, 99}, 0x4F, 0x1E);
     EXPECT_TRUE(seen.empty());
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(doc_changed(), 0);
 }
 
 TEST_F(document, ReplacingTheWholeDocumentLeavesTheChangedFlagToItsCaller) {
@@ -131,7 +131,7 @@ TEST_F(document, ReplacingTheWholeDocumentLeavesTheChangedFlagToItsCaller) {
     EXPECT_EQ(vtop(), 0);
     EXPECT_EQ(text(29, 0, 3), "zzz");
     EXPECT_EQ(row_text(25, 1, 3), "zzz");
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(doc_changed(), 0);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back().height_was, 100);
 }

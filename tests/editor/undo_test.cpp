@@ -7,6 +7,7 @@
 
 #include "core/keyloop.h"
 #include "core/reset.h"
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/undo.h"
 #include "platform/console.h"
@@ -154,7 +155,7 @@ TEST_F(undo_store, undo_puts_back_the_cursor_and_scrolls_to_it) {
     EXPECT_EQ(wherey(), 5);
     EXPECT_EQ(get_drow(103)[12], ' ');
     EXPECT_EQ(get_drow(168)[58], ' ');
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(doc_changed(), 1);
 
     ASSERT_TRUE(redo());
     EXPECT_EQ(vtop(), 150);

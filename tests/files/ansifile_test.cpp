@@ -2,6 +2,7 @@
 // for a piece longer than a drawing, and saving as ANSI with its SAUCE.
 #include "files/ansifile.h"
 
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/ice.h"
 #include "files_fixture.h"
@@ -70,9 +71,9 @@ TEST_F(ansi_files, ALongPieceLoadsWholeWithTheViewAtItsTop) {
     }
     EXPECT_EQ(cursor_x(), 1);
     EXPECT_EQ(cursor_y(), 2);
-    EXPECT_EQ(savefile, "long.ans");
-    ASSERT_TRUE(drawing_sauce());
-    EXPECT_EQ(ansifmt::field_text(drawing_sauce()->title), "Long");
+    EXPECT_EQ(doc_file(), "long.ans");
+    ASSERT_TRUE(doc_sauce());
+    EXPECT_EQ(ansifmt::field_text(doc_sauce()->title), "Long");
 }
 
 TEST_F(ansi_files, APieceLongerThanADrawingIsCutAndTold) {
@@ -101,7 +102,7 @@ TEST_F(ansi_files, AShortPieceFromTheCommandLineNeedsNoKey) {
     EXPECT_EQ(cursor_x(), 1);
     EXPECT_EQ(cursor_y(), 2);
     EXPECT_EQ(getch(), 'z');  // still waiting
-    EXPECT_FALSE(drawing_sauce());
+    EXPECT_FALSE(doc_sauce());
 }
 
 TEST_F(ansi_files, AMissingPieceIsAnErrorLikeAnyFile) {
@@ -129,7 +130,7 @@ TEST_F(ansi_files, SavedAsAnsiWithTheSauceOfTheLoadedPiece) {
     keys.press({key::pgdn, key::alt_s});
     keys.type("ynout.ans\ra");
     run_top();
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(doc_changed(), 0);
 
     std::string out = temp_dir::read("out.ans");
     ansifmt::picture saved = ansifmt::read_ansi(bytes_of(out));
@@ -155,7 +156,7 @@ TEST_F(ansi_files, ADrawingWithoutSauceGetsNone) {
     keys.press({key::down, key::alt_s});
     keys.type("ynout.ans\ra");
     run_top();
-    EXPECT_FALSE(drawing_sauce());
+    EXPECT_FALSE(doc_sauce());
     std::string out = temp_dir::read("out.ans");
     EXPECT_EQ(out.find("SAUCE"), std::string::npos);
     ansifmt::picture saved = ansifmt::read_ansi(bytes_of(out));
@@ -207,7 +208,7 @@ TEST_F(ansi_files, TheSauceIceFlagSetsTheModeAndIsWrittenBack) {
         SCOPED_TRACE(k.what);
         restart();
         standard_table();
-        set_ice_mode(!k.ice);  // whatever came before, the piece decides
+        set_doc_ice(!k.ice);  // whatever came before, the piece decides
         const std::string in = "in" + std::to_string(++n) + ".ans", saved_as = "out" + std::to_string(n) + ".ans";
         temp_dir::write(in, k.file);
         keys.press({key::alt_l});
@@ -216,7 +217,7 @@ TEST_F(ansi_files, TheSauceIceFlagSetsTheModeAndIsWrittenBack) {
         keys.press({key::down, key::down, key::down, key::alt_s});
         keys.type("yn" + saved_as + "\ra");
         run_top();
-        EXPECT_EQ(ice_mode(), k.ice);
+        EXPECT_EQ(doc_ice(), k.ice);
         // The mark stands apart from the set shown after it.
         EXPECT_EQ(row_text(1, ICE_MARK_COL, 7), k.ice ? "iCE Set" : "    Set");
         std::string out = temp_dir::read(saved_as);
@@ -244,7 +245,7 @@ TEST_F(ansi_files, WithoutBrightBackgroundsTheIceModeSaysSoOnce) {
     keys.type("ice.ans\r");
     run_top();
     EXPECT_EQ(row_text(24, 1, static_cast<int>(note.size())), note);
-    EXPECT_TRUE(ice_mode());
+    EXPECT_TRUE(doc_ice());
 
     restart();
     standard_table();
@@ -278,7 +279,7 @@ TEST_F(ansi_files, HeartCodeAndAsciiFilesAreTheSameWhateverTheIceMode) {
             const std::string name = "out" + std::to_string(on) + std::to_string(f);
             keys.type("yn" + name + "\r" + formats[f]);
             run_top();
-            EXPECT_EQ(ice_mode(), on == 1);
+            EXPECT_EQ(doc_ice(), on == 1);
             saved[on][f] = temp_dir::read(name);
         }
     }
@@ -316,13 +317,13 @@ TEST_F(ansi_files, RescueCopyKeepsEveryCell) {
         if (c.heart) {
             temp_dir::write("p.msg", c.file);
             ASSERT_EQ(loadfile2("p.msg"), 0);
-            savefile = "p.msg";
+            set_doc_file("p.msg");
         } else {
             ASSERT_EQ(loadfile2("p.ans"), 0);
-            savefile = "p.ans";
+            set_doc_file("p.ans");
         }
         set_cell(3, 4, 'k', c.heart ? 11 : 0x1E);  // one key typed
-        changed = 1;
+        set_doc_changed(1);
         std::vector<unsigned char> want = current_drawing();
         std::string name = emergency_file();
         if (c.heart) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/ice.h"
 #include "files_fixture.h"
@@ -108,7 +109,7 @@ TEST_F(board_files, EachFormatLoadsAndSavesCellForCell) {
         ASSERT_EQ(back.rows, 24);
         for (int r = 0; r < 24; ++r)
             for (int k = 0; k < 80; ++k) ASSERT_EQ(shown(back, r, k, c.mask), shown(s, r, k, c.mask)) << r << "," << k;
-        EXPECT_EQ(changed, 0);
+        EXPECT_EQ(doc_changed(), 0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "files_fixture.h"
+#include "editor/document.h"
 #include "support/shown_screens.h"
 
 namespace {
@@ -47,11 +48,11 @@ TEST_F(commands, SaveGoesThroughEveryPromptAndPutsTheScreenBack) {
                                          "0Hi\x03"
                                          "C!\x03"
                                          "0\r\n      \r\n");
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(doc_changed(), 0);
     EXPECT_EQ(screen(), before);
     EXPECT_EQ(cursor_x(), 1);
     EXPECT_EQ(cursor_y(), 3);
-    EXPECT_TRUE(savefile.empty());  // saving never changes the current file
+    EXPECT_TRUE(doc_file().empty());  // saving never changes the current file
 }
 
 // A heart-code save that would drop part of the drawing asks first, naming
@@ -134,7 +135,7 @@ TEST_F(commands, AHeartCodeSaveSaysWhatTheFileCannotKeep) {
 
 TEST_F(commands, SaveOffersTheCurrentFileAndWritesAscii) {
     draw();
-    savefile = "cur.txt";
+    set_doc_file("cur.txt");
     temp_dir::write("cur.txt", "old");
     keys.press(key::alt_s);
     keys.type("y");
@@ -148,7 +149,7 @@ TEST_F(commands, SaveOffersTheCurrentFileAndWritesAscii) {
 
 TEST_F(commands, NoToTheCurrentFileAsksForAName) {
     draw();
-    savefile = "cur.txt";
+    set_doc_file("cur.txt");
     keys.press(key::alt_s);
     keys.type("yn");
     keys.type("other.txt\riy");
@@ -156,7 +157,7 @@ TEST_F(commands, NoToTheCurrentFileAsksForAName) {
     EXPECT_TRUE(shown.saw("Current File: cur.txt"));
     EXPECT_FALSE(std::filesystem::exists("cur.txt"));
     EXPECT_EQ(temp_dir::read("other.txt"), "Hi!\r\n       \r\n");
-    EXPECT_EQ(savefile, "cur.txt");
+    EXPECT_EQ(doc_file(), "cur.txt");
 }
 
 TEST_F(commands, ExistingNameAsksBeforeOverwriting) {
@@ -167,7 +168,7 @@ TEST_F(commands, ExistingNameAsksBeforeOverwriting) {
     run_top();
     EXPECT_TRUE(shown.saw(".hidden Exists, Overwrite? [y/N] "));
     EXPECT_EQ(temp_dir::read(".hidden"), "keep");
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(doc_changed(), 1);
     keys.press(key::alt_s);
     keys.type("y.hidden\ryiy");
     run_top();
@@ -183,7 +184,7 @@ TEST_F(commands, SaveEndsWithoutWritingOnNoOrAnEmptyName) {
     keys.type("y\r");
     run_top();
     EXPECT_EQ(screen(), before);
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(doc_changed(), 1);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
@@ -211,7 +212,7 @@ TEST_F(commands, FailedSaveIsReportedAndKeepsTheOldFile) {
     run_top();
     EXPECT_TRUE(shown.saw("Error Saving File!"));
     EXPECT_EQ(temp_dir::read("art.msg"), "old art");
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(doc_changed(), 1);
     EXPECT_EQ(screen(), before);
 }
 
@@ -219,7 +220,7 @@ TEST_F(commands, ASaveNeverReplacesAReadOnlyFileNorWritesUnderACutName) {
     draw();
     temp_dir::write("locked.msg", "kept");
     chmod("locked.msg", 0444);
-    savefile = "locked.msg";
+    set_doc_file("locked.msg");
     // The current file offered, then typed: both refused, no question asked.
     keys.press(key::alt_s);
     keys.type("yy");
@@ -233,7 +234,7 @@ TEST_F(commands, ASaveNeverReplacesAReadOnlyFileNorWritesUnderACutName) {
     EXPECT_FALSE(shown.saw("Exists"));
     EXPECT_FALSE(shown.saw("Which Format"));
     EXPECT_EQ(temp_dir::read("locked.msg"), "kept");
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(doc_changed(), 1);
 
     // More typed than the field holds: refused, nothing written under the
     // part that fitted.
@@ -256,7 +257,7 @@ TEST_F(commands, ASaveNeverReplacesAReadOnlyFileNorWritesUnderACutName) {
 
 TEST_F(commands, ControlBytesInTheCurrentFilesNameStayOnTheirRow) {
     draw();
-    savefile = "two\nrows\x1b[2J.msg";
+    set_doc_file("two\nrows\x1b[2J.msg");
     keys.press(key::alt_s);
     keys.type("yn\r");
     run_top();
@@ -271,7 +272,7 @@ TEST_F(commands, ExitSavesThenGoesOnEditing) {
     keys.type("yquit.txt\riy");
     run_top();
     EXPECT_EQ(temp_dir::read("quit.txt"), "Hi!\r\n       \r\n");
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(doc_changed(), 0);
     keys.press(key::alt_x);
     keys.type("y");  // Exit KATRO?
     EXPECT_EQ(run_top(), 0);
@@ -308,8 +309,8 @@ TEST_F(commands, LoadTypedNameRebuildsTheStatusLine) {
     EXPECT_TRUE(shown.saw("Filename:"));
     EXPECT_EQ(row_text(2, 1, 7), "Loaded ");
     EXPECT_EQ(cell_attr(1, 2), 31);
-    EXPECT_EQ(savefile, "pic.msg");
-    EXPECT_EQ(changed, 1);  // loading leaves the flag alone
+    EXPECT_EQ(doc_file(), "pic.msg");
+    EXPECT_EQ(doc_changed(), 1);  // loading leaves the flag alone
     EXPECT_EQ(fsetnum, 0);
     EXPECT_EQ(row_text(1, 30, 5), "Set 1");
     EXPECT_EQ(insmode, 1);
@@ -343,7 +344,7 @@ TEST_F(commands, AsteriskOpensThePickerAndItsPathBecomesTheCurrentFile) {
     EXPECT_TRUE(shown.saw(" one.msg"));
     EXPECT_FALSE(shown.saw("three.txt"));
     EXPECT_EQ(row_text(2, 1, 7), "second ");
-    EXPECT_EQ(savefile, where + "/two.MSG");
+    EXPECT_EQ(doc_file(), where + "/two.MSG");
 }
 
 TEST_F(commands, EmptyNameUsesTheDefaultDirMask) {
@@ -379,7 +380,7 @@ TEST_F(commands, MenuSectionPickedBecomesTheCurrentFile) {
     EXPECT_EQ(cell_attr(1, 2), 14);
     EXPECT_EQ(row_text(3, 1, 11), "second row ");
     EXPECT_EQ(row_text(4), std::string(80, ' '));
-    EXPECT_EQ(savefile, "MENU2.MSG");
+    EXPECT_EQ(doc_file(), "MENU2.MSG");
     EXPECT_EQ(cursor_y(), 2);
     keys.press(key::alt_s);
     keys.type("y");
@@ -411,14 +412,14 @@ TEST_F(commands, FailedOrCancelledLoadsPutTheScreenBack) {
         standard_table();
         shown.clear();
         draw();
-        savefile = "keep.msg";
+        set_doc_file("keep.msg");
         auto before = screen();
         keys.press(t.command);
         keys.type(t.typed);
         run_top();
         for (const auto& text : t.shown_on_the_way) EXPECT_TRUE(shown.saw(text)) << text;
         EXPECT_EQ(screen(), before);
-        EXPECT_EQ(savefile, "keep.msg");
+        EXPECT_EQ(doc_file(), "keep.msg");
         EXPECT_EQ(cursor_x(), 1);
         EXPECT_EQ(cursor_y(), 3);
         EXPECT_TRUE(keys.keys.empty());
@@ -427,12 +428,12 @@ TEST_F(commands, FailedOrCancelledLoadsPutTheScreenBack) {
 
 TEST_F(commands, OverlongSectionNameIsNotKeptAsTheCurrentFile) {
     temp_dir::write("long.mnu", "`" + std::string(77, 'n') + "=\r\nLONG\r\n");
-    savefile = "old.msg";
+    set_doc_file("old.msg");
     keys.press(key::alt_w);
     keys.type("long.mnu\r\r");
     run_top();
     EXPECT_EQ(row_text(2, 1, 5), "LONG ");
-    EXPECT_TRUE(savefile.empty());  // a save then asks for a name
+    EXPECT_TRUE(doc_file().empty());  // a save then asks for a name
 }
 
 }  // namespace

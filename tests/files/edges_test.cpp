@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "files_fixture.h"
+#include "editor/document.h"
 #include "platform/term.h"
 #include "support/child.h"
 #include "support/shown_screens.h"
@@ -92,7 +93,7 @@ TEST_F(edges, SaveBeyondAFileSizeLimitIsReportedAndTheEditorGoesOn) {
         keys.type("go on");
         run_top();
         if (!saw("Error Saving File!")) return "no message";
-        if (changed != 1) return "changed cleared";
+        if (doc_changed() != 1) return "changed cleared";
         if (screen_row_text(3).substr(0, 5) != "go on") return "the editor did not go on";
         return {};
     });

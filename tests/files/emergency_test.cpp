@@ -1,5 +1,6 @@
 // The emergency save on a dropped connection, and the canvas under a dialogue.
 #include "files_fixture.h"
+#include "editor/document.h"
 #include "platform/wstack.h"
 #include "support/hangup.h"
 
@@ -8,7 +9,7 @@ namespace {
 using emergency = files_test;
 
 TEST_F(emergency, NothingWrittenWithoutChanges) {
-    changed = 0;
+    set_doc_changed(0);
     EXPECT_EQ(emergency_file(), "");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
@@ -17,8 +18,8 @@ TEST_F(emergency, WritesTheWholeCanvasBesideTheCurrentFileAndNeverOverwrites) {
     std::filesystem::create_directory("art");
     temp_dir::write("art/pic.msg", "the old picture");
     temp_dir::write("art/pic.msg.save.1", "an older rescue");
-    savefile = "art/pic.msg";
-    changed = 1;
+    set_doc_file("art/pic.msg");
+    set_doc_changed(1);
     set_cell(1, 1, 'S', 7);  // the status line is not part of the drawing
     set_cell(1, 2, 'T', 11);
     set_cell(5, 25, 'B', 14);
@@ -48,12 +49,12 @@ TEST_F(emergency, WritesTheWholeCanvasBesideTheCurrentFileAndNeverOverwrites) {
 }
 
 TEST_F(emergency, WithoutACurrentFileOrWhereItsDirectoryIsGone) {
-    changed = 1;
+    set_doc_changed(1);
     EXPECT_EQ(emergency_file(), "katro.save");
-    savefile = "gone/dir/x.msg";
+    set_doc_file("gone/dir/x.msg");
     EXPECT_EQ(emergency_file(), "katro.save.1");
     std::filesystem::create_symlink("nowhere", "y.msg.save");  // a dangling link is taken too
-    savefile = "y.msg";
+    set_doc_file("y.msg");
     EXPECT_EQ(emergency_file(), "y.msg.save.1");
     EXPECT_FALSE(std::filesystem::exists("nowhere"));
 }
@@ -83,7 +84,7 @@ TEST_F(emergency, WhereTheCurrentFolderTakesNothingOtherFoldersDo) {
     std::filesystem::create_directory("work");
     std::filesystem::current_path("work");
     std::filesystem::remove(dir.path / "work");  // the folder katro is in is gone
-    changed = 1;
+    set_doc_changed(1);
     set_cell(1, 2, 'R', 7);
     struct place {
         const char* what;
@@ -112,14 +113,14 @@ TEST_F(emergency, WhereTheCurrentFolderTakesNothingOtherFoldersDo) {
         }
         EXPECT_EQ(note.find('\n'), std::string::npos);  // one line; the caller ends it
     }
-    changed = 0;
+    set_doc_changed(0);
     EXPECT_EQ(emergency_note(), "");  // nothing to save, nothing to say
     std::filesystem::current_path(dir.path);
     for (const env_var& v : saved) set(v.name, v.had ? v.old : "");
 }
 
 TEST_F(emergency, TakesTheCanvasUnderEveryOpenWindow) {
-    changed = 1;
+    set_doc_changed(1);
     set_cell(1, 24, 'D', 7);
     {
         window_scope question(1, 1, 80, 25);
@@ -143,7 +144,7 @@ TEST_F(emergency, TakesTheCanvasUnderEveryOpenWindow) {
 TEST_F(emergency, SaveUnderTheExitQuestionWritesTheDrawingNotThePrompt) {
     // A command that asks in a window and then runs the save command: the
     // save takes the canvas from under the question.
-    changed = 1;
+    set_doc_changed(1);
     set_cell(1, 24, 'D', 7);
     window_scope question(1, 1, 80, 25);
     gotoxy(1, 24);

@@ -2,6 +2,7 @@
 // format as the Enter answer, and a save in a format that drops part of the
 // drawing asks first; a no leaves the file as it was, byte for byte.
 #include "files/ansifile.h"
+#include "editor/document.h"
 #include "files_fixture.h"
 #include "support/shown_screens.h"
 
@@ -64,7 +65,7 @@ TEST_F(savefit, EnterKeepsTheFormatOfTheFile) {
         }
         keys.press({key::down, key::alt_s});
         const bool own = c.file && std::string(c.file) == c.target;
-        if (c.file) savefile = c.file;
+        if (c.file) set_doc_file(c.file);
         if (own) keys.type("yy");  // under the current name
         else keys.type(std::string(c.file ? "yn" : "y") + c.target + "\r");
         keys.type("\r");  // Enter takes the format offered
@@ -116,7 +117,7 @@ TEST_F(savefit, ALossyFormatAsksFirstAndNoKeepsTheFile) {
             keys.type(std::string(c.file) + "\r");
             keys.type("!");  // a change, over the first cell, in the plain colour
             keys.press({key::down, key::alt_s});
-            savefile = c.file;
+            set_doc_file(c.file);
             keys.type("yy");  // 2 lines, under the current name
             keys.type(std::string(1, c.format));
             if (c.question) keys.type(yes ? "y" : "n");
@@ -128,10 +129,10 @@ TEST_F(savefit, ALossyFormatAsksFirstAndNoKeepsTheFile) {
             }
             if (yes) {
                 EXPECT_NE(temp_dir::read(c.file), c.bytes);
-                EXPECT_EQ(changed, 0);
+                EXPECT_EQ(doc_changed(), 0);
             } else {
                 EXPECT_EQ(temp_dir::read(c.file), c.bytes);  // byte for byte
-                EXPECT_EQ(changed, 1);
+                EXPECT_EQ(doc_changed(), 1);
                 EXPECT_EQ(row_text(24, 1, 20), std::string(20, ' '));  // the screen is put back
             }
         }

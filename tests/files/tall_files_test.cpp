@@ -3,6 +3,7 @@
 // rows it leaves out, and the emergency copy of the whole drawing.
 #include <random>
 
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "files/ansifile.h"
 #include "files_fixture.h"
@@ -68,7 +69,7 @@ TEST_F(tall_files, HundredRowFilesLoadAndSaveBackByteForByte) {
         keys.press({key::ctrl_end, key::alt_s});
         keys.type(std::string("yy") + c.format);
         run_top();
-        EXPECT_EQ(changed, 0);
+        EXPECT_EQ(doc_changed(), 0);
         EXPECT_TRUE(temp_dir::read(c.name) == c.bytes) << temp_dir::read(c.name).size() << " bytes against "
                                                        << c.bytes.size();
     }
@@ -127,7 +128,7 @@ TEST_F(tall_files, TheEmergencyCopyHoldsTheWholeDrawing) {
     put_drow(99, row);
     set_vtop(50);
     set_cell(1, 2, 'V', 7);  // drawing row 51, on the screen only
-    changed = 1;
+    set_doc_changed(1);
     ASSERT_EQ(emergency_file(), "katro.save");
     std::string bytes = temp_dir::read("katro.save");
     std::size_t lines = 0;
@@ -157,7 +158,7 @@ TEST_F(tall_files, AHeartCodeFileLongerThanADrawingIsCutAndTold) {
     EXPECT_EQ(row_text(24, 1, 8), "line 23 ");
     const drow_t& last = get_drow(DRAW_MAX - 1);
     EXPECT_EQ(std::string({static_cast<char>(last[0]), static_cast<char>(last[2 * 6])}), "l0");  // "line 10000"
-    EXPECT_EQ(savefile, "huge.msg");
+    EXPECT_EQ(doc_file(), "huge.msg");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "files_fixture.h"
+#include "editor/document.h"
 #include "base/dosfs.h"
 
 namespace {
@@ -121,18 +122,18 @@ TEST_F(writer, SavesTheRowsDownToTheCursorRow) {
     c.text(1, 1, "second", 11);
     c.text(1, 2, "below the cursor", 7);
     currcol = 3;  // cursor on screen row 3: two lines
-    changed = 1;
+    set_doc_changed(1);
     ASSERT_TRUE(SaveToWwiv("a.msg", c.cells));
     // The blanks after "second" are light grey again: that code stays.
     EXPECT_EQ(temp_dir::read("a.msg"), "\x03"
                                        "0top\r\n\x03"
                                        "1second\x03"
                                        "0\r\n");
-    EXPECT_EQ(changed, 0);
-    changed = 1;
+    EXPECT_EQ(doc_changed(), 0);
+    set_doc_changed(1);
     ASSERT_TRUE(SaveToAscii("a.txt", c.cells));
     EXPECT_EQ(temp_dir::read("a.txt"), "top\r\nsecond\r\n");
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(doc_changed(), 0);
 
     currcol = 25;
     ASSERT_TRUE(SaveToAscii("full.txt", c.cells));
@@ -162,10 +163,10 @@ TEST_F(writer, FailedWriteKeepsTheOldFileAndTheChangedFlag) {
         temp_dir::write("keep.msg", "old bytes\r\n");
         canvas c;
         currcol = 25;
-        changed = 1;
+        set_doc_changed(1);
         EXPECT_FALSE(SaveToWwiv("keep.msg", c.cells));
         EXPECT_FALSE(SaveToAscii("keep.msg", c.cells));
-        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(doc_changed(), 1);
         EXPECT_EQ(temp_dir::read("keep.msg"), "old bytes\r\n");
         set_replace_fault_hook(nullptr);
     }
@@ -179,11 +180,11 @@ TEST_F(writer, NameThatCannotBeCreated) {
     std::filesystem::create_directory("adir");
     canvas c;
     currcol = 2;
-    changed = 1;
+    set_doc_changed(1);
     EXPECT_FALSE(SaveToWwiv("adir", c.cells));
     EXPECT_FALSE(SaveToWwiv("missing/dir/x.msg", c.cells));
     EXPECT_FALSE(SaveToAscii("", c.cells));
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(doc_changed(), 1);
     EXPECT_TRUE(std::filesystem::is_directory("adir"));
 }
 

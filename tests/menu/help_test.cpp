@@ -2,6 +2,7 @@
 #include <set>
 
 #include "core/commands.h"
+#include "editor/document.h"
 #include "pictures/pictures.h"
 #include "menu_fixture.h"
 #include "platform/wkit.h"
@@ -73,7 +74,7 @@ TEST_F(help, AKeyPutsEverythingBackAndDoesNothingElse) {
         draw();
         if (c.mode_key) keys.press(c.mode_key);
         go_on();
-        changed = 0;
+        set_doc_changed(0);
         auto before = screen_cells();
         int shape = cursor_shape();
         batch({key::alt_z, c.end_key});
@@ -81,7 +82,7 @@ TEST_F(help, AKeyPutsEverythingBackAndDoesNothingElse) {
         EXPECT_EQ(cursor_x(), 5);
         EXPECT_EQ(cursor_y(), 6);
         EXPECT_EQ(cursor_shape(), shape);
-        EXPECT_EQ(changed, 0);
+        EXPECT_EQ(doc_changed(), 0);
     }
 }
 
@@ -90,7 +91,7 @@ TEST_F(help, AKeyPutsEverythingBackAndDoesNothingElse) {
 TEST_F(help, PgDnListsEveryKeyOfTheCommandTable) {
     draw();
     go_on();
-    changed = 0;
+    set_doc_changed(0);
     auto before = screen_cells();
     std::vector<std::pair<std::string, std::string>> want;
     for (const command& c : commands())
@@ -141,7 +142,7 @@ TEST_F(help, PgDnListsEveryKeyOfTheCommandTable) {
     EXPECT_EQ(screen_cells(), before);
     EXPECT_EQ(cursor_x(), 5);
     EXPECT_EQ(cursor_y(), 6);
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(doc_changed(), 0);
 }
 
 TEST_F(help, AboutPage) {

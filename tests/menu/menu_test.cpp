@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/hangup.h"
+#include "editor/document.h"
 #include "files/screenfile.h"
 #include "menu_fixture.h"
 
@@ -318,7 +319,7 @@ TEST_F(menu, ClearScreenAsksAndClearsTheCanvasOnly) {
         fresh();
         draw();
         go_on();
-        int was_changed = changed;
+        int was_changed = doc_changed();
         auto before = screen_cells();
         size_t b = frames.size();
         for (int k : c.keys) keys.press(k);
@@ -342,7 +343,7 @@ TEST_F(menu, ClearScreenAsksAndClearsTheCanvasOnly) {
         EXPECT_EQ(cursor_x(), 5);
         EXPECT_EQ(cursor_y(), 6);
         if (c.keys.size() == 1) {
-            EXPECT_EQ(changed, was_changed);
+            EXPECT_EQ(doc_changed(), was_changed);
         }
     }
 }
@@ -410,7 +411,7 @@ TEST_F(menu, QuitWritesAChangedDrawingToTheEmergencyCopyFirst) {
     fresh();
     draw();
     go_on();
-    savefile = "pic.msg";
+    set_doc_file("pic.msg");
     batch({key::esc, key::enter, key::end, key::enter}, &status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(std::filesystem::exists("pic.msg.save"));
@@ -431,7 +432,7 @@ TEST_F(menu, QuitWithoutChangesWritesNothing) {
     keys.press(key::alt_s);
     keys.type("ypic.txt\riy");
     go_on();
-    ASSERT_EQ(changed, 0);
+    ASSERT_EQ(doc_changed(), 0);
     batch({key::esc, 'f', 'q'}, &status);
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(std::filesystem::exists("katro.save"));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "saver/saver.h"
+#include "editor/document.h"
 #include "support/editor_fixture.h"
 #include "support/shown_screens.h"
 
@@ -32,7 +33,7 @@ struct saver : editor_test {
         textbackground(curback);
         insmode = 0;
         _setcursortype(2);
-        changed = 0;
+        set_doc_changed(0);
     }
     // Where the message stands on the screen: (x, y, colour), or x = 0.
     static std::array<int, 3> message_place(const screen& s = screen_cells()) {
@@ -64,7 +65,7 @@ TEST_F(saver, APressedKeyEndsItAndEverythingComesBack) {
         EXPECT_EQ(cursor_shape(), 2);
         EXPECT_EQ(gettextattr(), LIGHTCYAN | BLUE << 4);
         EXPECT_TRUE(keys.keys.empty());  // consumed, extended keys whole
-        EXPECT_EQ(changed, 0);
+        EXPECT_EQ(doc_changed(), 0);
         // A key waiting before the parting is over ends the saver before any
         // message: 41 short steps, no second-long wait.
         EXPECT_EQ(keys.delays.size(), 41u);

@@ -8,6 +8,7 @@
 
 #include "editor/colortab.h"
 #include "editor/charset.h"
+#include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/state.h"
 #include "core/keyloop.h"
@@ -73,7 +74,7 @@ struct editor_test : ::testing::Test {
     // drawing) counts as the saved one: stored, and not changed.
     static void as_saved() {
         pull_view();
-        changed = 0;
+        set_doc_changed(0);
     }
     // Moves the cursor to (x, y) as the arrow keys would, from the key loop's
     // start at (1,2).
