@@ -280,7 +280,15 @@ bool SaveToBoard(const std::string& name, std::span<const unsigned char> snapsho
 
 boardfmt::losses board_losses(std::span<const unsigned char> snapshot, boardfmt::format f) {
     heartfmt::code_table t = current_code_table();
-    return boardfmt::losses_of(f, saved_screen(snapshot), &t);
+    boardfmt::losses l = boardfmt::losses_of(f, saved_screen(snapshot), &t);
+    // The writers take the first 80 columns: what a wider drawing holds past
+    // them is lost too.
+    if (dwidth() > DRAW_W) {
+        long past = 0;
+        ansifmt::first_columns(snapshot, dwidth(), DRAW_W, past);
+        l.wide += past;
+    }
+    return l;
 }
 
 

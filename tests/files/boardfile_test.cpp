@@ -177,7 +177,7 @@ TEST_F(board_files, AnXbinKeepsItsPaletteAndFontThroughTheEditorButNotThroughUnd
     keys.press({key::alt_l});
     keys.type("own.xb\r");
     keys.press({key::alt_s});
-    keys.type("ynback.xb\r\r");
+    keys.type("ynback.xb\r\ry");  // y: save anyway, without the 20 columns past 80
     keys.press({key::alt_backspace, key::alt_s});  // undo the load: the drawing before has none
     keys.type("ybefore.xb\r\r");  // no name to offer: the drawing before had none
     run_top();
