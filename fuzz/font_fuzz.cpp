@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     set_console_backend(&keys);
     reset_font_state();
     fuzz::write_scratch(data, size);
-    currow = 1;
-    currcol = 2;
+    cursor_col = 1;
+    cursor_row = 2;
     auto before = screen_cells();
     read_font(fuzz::scratch_file());
     fuzz::check(screen_cells() == before);
@@ -65,15 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int start : {0, 37, 78}) {
         gotoxy(1 + start, 2 + start % 23);
         for (int k = FIRST_GLYPH_KEY; k <= LAST_GLYPH_KEY; ++k) {
-            currow = wherex();
-            currcol = wherey();
+            cursor_col = wherex();
+            cursor_row = wherey();
             font(k);
             fuzz::check_console(0);
             fuzz::check(fontline.size() <= FONTLINE_MAX);
         }
         for (int i = 0; i < 100; ++i) {
-            currow = wherex();
-            currcol = wherey();
+            cursor_col = wherex();
+            cursor_row = wherey();
             font(8);
             fuzz::check_console(0);
         }

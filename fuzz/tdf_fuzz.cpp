@@ -24,15 +24,15 @@ void type_everything() {
     for (int start : {0, 37, 78}) {
         gotoxy(1 + start, 2 + start % 23);
         for (int k = tdffmt::FIRST_KEY; k <= tdffmt::LAST_KEY; ++k) {
-            currow = wherex();
-            currcol = wherey();
+            cursor_col = wherex();
+            cursor_row = wherey();
             font(k == '~' ? ' ' : k);
             fuzz::check_console(0);
             check(fontline.size() <= FONTLINE_MAX);
         }
         for (int i = 0; i < 100; ++i) {
-            currow = wherex();
-            currcol = wherey();
+            cursor_col = wherex();
+            cursor_row = wherey();
             font(8);
             fuzz::check_console(0);
         }
@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(std::fclose(f) == 0);
     }
     for (int n = 0; n < 3; ++n) {
-        currow = 1;
-        currcol = 2;
+        cursor_col = 1;
+        cursor_row = 2;
         auto before = screen_cells();
         bool ok = read_tdf_font(name, n);
         check(screen_cells() == before);

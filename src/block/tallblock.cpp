@@ -235,7 +235,7 @@ int carry(tall_block& tb, const drect& b, bool blank_source) {
         tb.show(vt, [&](drow_t& d, int r) { paint(d, r, at, c); });
         frame.frame(at.left, std::clamp(at.top - vt + VIEW_FIRST, VIEW_FIRST, SCR_H), at.right,
                     std::clamp(at.bottom - vt + VIEW_FIRST, VIEW_FIRST, SCR_H));
-        gotoxy(currow, currcol);
+        gotoxy(cursor_col, cursor_row);
         int k = read_key();
         if (carry_move(k, at, vt, tb.height()) || key::is_ext(k)) continue;
         if (k == key::esc) {
@@ -295,8 +295,8 @@ void tall_block_edit() {
         for (;;) {
             y = r - vt + VIEW_FIRST;
             mark->set(x0, std::clamp(r0 - vt + VIEW_FIRST, VIEW_FIRST, SCR_H), x, y);
-            currow = x;
-            currcol = y;
+            cursor_col = x;
+            cursor_row = y;
             gotoxy(x, y);
             int k = read_key();
             const int was = vt;
@@ -318,8 +318,8 @@ void tall_block_edit() {
                     x = e.x;
                     r = mr;
                     if (e.act == mouse_act::release) {
-                        currow = x;
-                        currcol = r - vt + VIEW_FIRST;
+                        cursor_col = x;
+                        cursor_row = r - vt + VIEW_FIRST;
                         break;
                     }
                 }
@@ -328,7 +328,7 @@ void tall_block_edit() {
             if (k == key::esc) {
                 canvas.close();
                 set_vtop(vt);
-                gotoxy(currow, currcol);
+                gotoxy(cursor_col, cursor_row);
                 return;
             }
             if (k == ' ') break;
@@ -338,7 +338,7 @@ void tall_block_edit() {
     const drect b{std::min(r0, r), std::min(x0, x), std::max(r0, r), std::max(x0, x)};
     _setcursortype(0);
     block_prompt("BLOCK: [M]ove, [C]opy, [B]ox, [F]ill, f[O]nt, [D]elete, [Q]uit. ", RED);
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
     int kept = 0;
     for (bool done = false; !done;) {
         int k = read_key();
@@ -384,9 +384,9 @@ void tall_block_edit() {
     vt = tb.vt();
     // The cursor stays on the drawing row the marking ended on, when the
     // view still shows it.
-    currcol = std::clamp(r - vt + VIEW_FIRST, VIEW_FIRST, SCR_H);
+    cursor_row = std::clamp(r - vt + VIEW_FIRST, VIEW_FIRST, SCR_H);
     canvas.close();
     if (kept && tb.commit()) set_doc_changed(1);
     set_vtop(vt);
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
 }

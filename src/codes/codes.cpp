@@ -154,7 +154,7 @@ int metachoose() {
         case key::enter:
             // Three cells from the cursor: they must end by column 79. Row 24
             // is the first prompt row.
-            if (currow <= SCR_W - 3 && currcol != SCR_PROMPT_ROW) {
+            if (cursor_col <= SCR_W - 3 && cursor_row != SCR_PROMPT_ROW) {
                 text = "\x0F\x0F" + send_code(x, y);
                 done = true;
             }
@@ -167,19 +167,19 @@ int metachoose() {
     textattr(WHITE);
     clrscr();
     whole.close();
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
     if (!text.empty()) {
         textcolor(curfore);
         textbackground(curback);
         // The code's cells go into the drawing (the picker keeps them off
         // the last columns, so they never wrap).
         const unsigned char attr = static_cast<unsigned char>(gettextattr());
-        const int r = vtop() + currcol - VIEW_FIRST;
-        if (text.find_first_of("\a\b\n\r") == std::string::npos && currcol >= VIEW_FIRST &&
-            currow + static_cast<int>(text.size()) <= SCR_W) {
+        const int r = vtop() + cursor_row - VIEW_FIRST;
+        if (text.find_first_of("\a\b\n\r") == std::string::npos && cursor_row >= VIEW_FIRST &&
+            cursor_col + static_cast<int>(text.size()) <= SCR_W) {
             for (std::size_t i = 0; i < text.size(); ++i)
-                doc_put(hleft() + currow - 1 + static_cast<int>(i), r, {static_cast<unsigned char>(text[i]), attr});
-            gotoxy(currow + static_cast<int>(text.size()), currcol);
+                doc_put(hleft() + cursor_col - 1 + static_cast<int>(i), r, {static_cast<unsigned char>(text[i]), attr});
+            gotoxy(cursor_col + static_cast<int>(text.size()), cursor_row);
         } else {
             cputs(text);
         }

@@ -129,11 +129,11 @@ int pick_attr(int start) {
 }
 
 void attr_picker() {
-    currow = wherex();
-    currcol = wherey();
+    cursor_col = wherex();
+    cursor_row = wherey();
     int a = pick_attr(current_attr());
     if (a >= 0) set_current_attr(a);
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
     refreshcolor();
     setinsertkey();
 }

@@ -128,9 +128,9 @@ int picker_preselect() {
 }
 
 void changecolor() {
-    currow = wherex();
-    currcol = wherey();
-    int x = currow, y = currcol;
+    cursor_col = wherex();
+    cursor_row = wherey();
+    int x = cursor_col, y = cursor_row;
     {
         window_scope whole(1, 1, SCR_W, SCR_H);
         textbackground(BLACK);
@@ -191,7 +191,7 @@ void changecolor() {
 
 void grabcolor() {
     std::array<unsigned char, 2> cell{};
-    gettext(currow, currcol, currow, currcol, cell);
+    gettext(cursor_col, cursor_row, cursor_col, cursor_row, cell);
     curback = back_of(cell[1]);
     curfore = fore_of(cell[1]);
     textbackground(curback);

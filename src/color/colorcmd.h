@@ -8,7 +8,7 @@
 // Enter sets the drawing colour and the current set, Esc changes nothing.
 void changecolor();
 // Alt-U: the drawing colour becomes the colour of the cell under the cursor
-// (currow, currcol), without blink.
+// (cursor_col, cursor_row), without blink.
 void grabcolor();
 // Recolours every cell of the drawing (every row, in view or not) of the
 // colour under the cursor to the drawing colour.

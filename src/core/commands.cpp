@@ -33,7 +33,7 @@
 
 namespace {
 
-// The commands. Each runs with currow/currcol holding the cursor as the
+// The commands. Each runs with cursor_col/cursor_row holding the cursor as the
 // key found it.
 
 // The drawing row the cursor's screen row y shows.
@@ -83,13 +83,13 @@ void shift_right(int x, int y) {
 
 // Alt-V: the cursor's row blanked, every column of it, white on black.
 void blank_row() {
-    const int r = drawing_row(currcol);
+    const int r = drawing_row(cursor_row);
     doc_fill({0, r, doc_width() - 1, r}, {' ', WHITE});
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
 }
 
 void blank_left() {
-    int x = currow, y = currcol;
+    int x = cursor_col, y = cursor_row;
     if (x == 1 && y == 2) {
         // The row above the view comes into it.
         if (scroll_view(-1) == 0) return;
@@ -105,25 +105,25 @@ void blank_left() {
 // column on from the first of the same row (not on the last canvas row of
 // the drawing's last view, where they would not fit).
 void tab() {
-    if (currcol == SCR_H && currow + 5 > SCR_W && !rows_below()) return;
-    const int r = drawing_row(currcol);
+    if (cursor_row == SCR_H && cursor_col + 5 > SCR_W && !rows_below()) return;
+    const int r = drawing_row(cursor_row);
     const cell blank = blank_cell(false);
-    int x = currow;
+    int x = cursor_col;
     for (int i = 0; i < 5; ++i) {
         doc_put(drawing_col(x), r, blank);
         x = x < SCR_W ? x + 1 : 1;
     }
-    gotoxy(x, currcol);
+    gotoxy(x, cursor_row);
 }
 
 void move_cursor(int k) {
     if (pixel_mode()) return pixel_cursor_move(k);
-    int x = currow, y = currcol;
+    int x = cursor_col, y = cursor_row;
     if (!view_move(k, x, y)) canvas_move(k, x, y);
     gotoxy(x, y);
     // A move (even one the edge stops) starts a new font line, except Up on
     // the first canvas row.
-    if (font_on == 1 && !(k == key::up && currcol == 2)) fontline.clear();
+    if (font_on == 1 && !(k == key::up && cursor_row == 2)) fontline.clear();
 }
 
 void type_set_char(int n) {
@@ -144,20 +144,20 @@ void color_editor() {
     window_scope whole(1, 1, SCR_W, SCR_H);
     edit_colors();
     whole.close();
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
 }
 void block_command() {
     window_scope row1(1, 1, SCR_W, 1);
     block_edit();
     // The block's changes to the canvas stay; only row 1 is put back.
     row1.close();
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
 }
 // Alt-K: the blink bit as a bright background, or blinking.
 void toggle_ice() {
     set_ice_colours(!doc_ice());
     show_ice_mark();
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
 }
 // Undo and redo move the cursor to where the step began or ended, which
 // starts a new font line as a cursor move does.
@@ -181,8 +181,8 @@ const command table[] = {
      key::backspace, key::backspace},
     {"tab", "Tab", "type five spaces", [](int) { tab(); }, true, key::tab, key::tab},
     {"enter", "Enter", "cursor to the start of the next row", [](int) {
-         if (currcol < SCR_H) {
-             gotoxy(1, currcol + 1);
+         if (cursor_row < SCR_H) {
+             gotoxy(1, cursor_row + 1);
          } else if (rows_below()) {
              scroll_view(1);
              gotoxy(1, SCR_H);
@@ -225,7 +225,7 @@ const command table[] = {
     {"insert-mode", "Ins", "overwrite or insert typing", [](int) { toggle_insert(); }, false, key::ins, key::ins, "Insert mode ", 'I', menu_how::toggles},
     {"ice-colours", "Alt-K", "iCE colours: blink as bright backgrounds, on or off", [](int) { toggle_ice(); }, false,
      key::alt_k, key::alt_k, "iCE colours", 'C', menu_how::toggles},
-    {"delete", "Del", "delete the character under the cursor", [](int) { delete_cell(currow, currcol); }, true,
+    {"delete", "Del", "delete the character under the cursor", [](int) { delete_cell(cursor_col, cursor_row); }, true,
      key::del, key::del},
     {"next-color", "Ctrl-Up", "next colour on black", [](int) { step_color(+1); }, false, key::ctrl_up,
      key::ctrl_up},
@@ -239,9 +239,9 @@ const command table[] = {
      key::ctrl_pgup, key::ctrl_pgup},
     {"prev-back", "Ctrl-PgDn", "previous background", [](int) { step_back(-1); }, false, key::ctrl_pgdn,
      key::ctrl_pgdn},
-    {"shift-left", "Alt-Left", "shift canvas columns left", [](int) { shift_left(currow, currcol); }, true,
+    {"shift-left", "Alt-Left", "shift canvas columns left", [](int) { shift_left(cursor_col, cursor_row); }, true,
      key::alt_left, key::alt_left},
-    {"shift-right", "Alt-Right", "shift canvas columns right", [](int) { shift_right(currow, currcol); }, true,
+    {"shift-right", "Alt-Right", "shift canvas columns right", [](int) { shift_right(cursor_col, cursor_row); }, true,
      key::alt_right, key::alt_right},
     {"insert-row", "Alt-I", "insert a row", [](int) { row_edit(true); }, true, key::alt_i, key::alt_i, "Insert line", 'I', menu_how::closes_col1},
     {"delete-row", "Alt-Y", "delete a row", [](int) { row_edit(false); }, true, key::alt_y, key::alt_y, "Delete line", 'D', menu_how::closes},

@@ -94,8 +94,8 @@ void reset_keyloop_state() {
 }
 
 void inp_char2(int c) {
-    currow = wherex();
-    currcol = wherey();
+    cursor_col = wherex();
+    cursor_row = wherey();
     end_stroke();
     changed_at_key = doc_changed();
     set_doc_changed(1);
@@ -106,8 +106,8 @@ void inp_char2(int c) {
 }
 
 void inp_char(int scan) {
-    currow = wherex();
-    currcol = wherey();
+    cursor_col = wherex();
+    cursor_row = wherey();
     int k = KEY_EXT + scan;
     if (k != key::mouse) end_stroke();
     if (const command* cmd = command_for_key(k)) run_command(*cmd, k);
@@ -144,16 +144,16 @@ std::string position_text(int x, int row) {
 }
 
 void show_position() {
-    currow = wherex();
-    currcol = wherey();
+    cursor_col = wherex();
+    cursor_row = wherey();
     _setcursortype(0);
     gotoxy(1, 1);
     textcolor(LIGHTRED);
     textbackground(0);
-    cputs(position_text(hleft() + currow, pixel_mode() ? pixel_row(currcol) : vtop() + currcol - 1));
+    cputs(position_text(hleft() + cursor_col, pixel_mode() ? pixel_row(cursor_row) : vtop() + cursor_row - 1));
     restore_color();
     show_tool_marks();
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
     setinsertkey();
 }
 
@@ -181,7 +181,7 @@ void exit_command() {
         textattr(LIGHTGRAY);
         clrscr();
         whole.close();
-        gotoxy(currow, currcol);
+        gotoxy(cursor_col, cursor_row);
         return;
     }
     textattr(LIGHTGRAY);

@@ -136,11 +136,11 @@ void mouse_pick_color(int) {
     end_stroke();
     if (!on_canvas(m.x, m.y)) return;
     int x = wherex(), y = wherey();
-    currow = m.x;
-    currcol = m.y;
+    cursor_col = m.x;
+    cursor_row = m.y;
     grabcolor();
-    currow = x;
-    currcol = y;
+    cursor_col = x;
+    cursor_row = y;
     gotoxy(x, y);
 }
 

@@ -277,10 +277,10 @@ bool pixel_move(int k, int& x, int& y, bool& lower) {
 }
 
 void pixel_cursor_move(int k) {
-    int x = currow, y = currcol;
+    int x = cursor_col, y = cursor_row;
     pixel_move(k, x, y, st.lower);
     gotoxy(x, y);
-    if (font_on == 1 && !(k == key::up && currcol == 2)) fontline.clear();
+    if (font_on == 1 && !(k == key::up && cursor_row == 2)) fontline.clear();
 }
 
 int pixel_row(int y) { return 2 * (vtop() + y - CANVAS_TOP) + (st.lower ? 1 : 0) + 1; }
@@ -309,7 +309,7 @@ void show_tool_marks() {
 void pixel_toggle_command() {
     set_pixel_mode(!st.pixels);
     show_tool_marks();
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
 }
 
 void brush_command() {
@@ -321,7 +321,7 @@ void brush_command() {
         text += ' ';
         text += static_cast<char>('0' + st.size);
         prompt(text.c_str());
-        gotoxy(currow, currcol);
+        gotoxy(cursor_col, cursor_row);
         const int k = read_key();
         if (k >= '1' && k <= '9') st.size = k - '0';
         else if (k == 'd' || k == 'D') st.kind = brush_kind::draw;
@@ -332,21 +332,21 @@ void brush_command() {
     }
     row1.close();
     show_tool_marks();
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
 }
 
 void brush_at_cursor(bool alt) {
     std::set<long> touched;
-    const point at = to_point(currow, currcol, st.lower);
+    const point at = to_point(cursor_col, cursor_row, st.lower);
     if (st.pixels) brush_pixel(at, alt, &touched);
     else brush_cell_at(at, alt, &touched);
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
 }
 
 void tools_command() {
     window_scope row1(1, 1, SCR_W, 1);
     prompt("TOOL: [L]ine, [R]ectangle, [B]ox filled, [E]llipse, [O]val filled, [F]ill. [ESC]");
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
     const char* id = nullptr;
     while (!id) {
         const int k = read_key();
@@ -363,14 +363,14 @@ void tools_command() {
         }
     }
     row1.close();
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
     if (*id) run_command(id);
 }
 
 void shape_command(paint::shape s) {
     window_scope row1(1, 1, SCR_W, 1);
     prompt(shape_prompt(s));
-    int x = std::clamp(currow, 1, SCR_W), y = std::clamp(currcol, CANVAS_TOP, SCR_H);
+    int x = std::clamp(cursor_col, 1, SCR_W), y = std::clamp(cursor_row, CANVAS_TOP, SCR_H);
     bool lower = st.lower;
     point a = to_point(x, y, lower), b = a;
     preview pv;
@@ -394,22 +394,22 @@ void shape_command(paint::shape s) {
     }
     row1.close();
     st.lower = lower;
-    currow = x;
-    currcol = y;
+    cursor_col = x;
+    cursor_row = y;
     gotoxy(x, y);
 }
 
 void fill_command() {
     window_scope row1(1, 1, SCR_W, 1);
     prompt("FILL: move to the region and press [SPACE], or click in it. [ESC] Aborts");
-    int x = std::clamp(currow, 1, SCR_W), y = std::clamp(currcol, CANVAS_TOP, SCR_H);
+    int x = std::clamp(cursor_col, 1, SCR_W), y = std::clamp(cursor_row, CANVAS_TOP, SCR_H);
     bool lower = st.lower;
     point a = to_point(x, y, lower), b = a;
     const bool done = mark_points(a, b, x, y, lower, [] {});
     row1.close();
     st.lower = lower;
-    currow = x;
-    currcol = y;
+    cursor_col = x;
+    cursor_row = y;
     gotoxy(x, y);
     if (done) fill_at(b);
 }

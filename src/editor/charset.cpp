@@ -26,15 +26,15 @@ int fsetnum = 0;
 
 int printfset(int n) {
     if (n < 1 || n > 15) return 1;
-    currow = wherex();
-    currcol = wherey();
+    cursor_col = wherex();
+    cursor_row = wherey();
     gotoxy(30, 1);
     textcolor(15);
     textbackground(9);
     const auto& s = set[static_cast<size_t>(n - 1)];
     cprintf("Set %d : 1=%c 2=%c 3=%c 4=%c 5=%c 6=%c 7=%c 8=%c 9=%c 10=%c   ", n, s[0], s[1], s[2],
             s[3], s[4], s[5], s[6], s[7], s[8], s[9]);
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
     textcolor(curfore);
     textbackground(curback);
     return 1;

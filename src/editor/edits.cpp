@@ -28,7 +28,7 @@ void toggle_insert() {
         cputs("      ");
         insmode = 1;
     }
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
     restore_color();
 }
 

@@ -4,8 +4,8 @@
 #include "editor/charset.h"
 #include "platform/console.h"
 
-int currow = 1;
-int currcol = 1;
+int cursor_col = 1;
+int cursor_row = 1;
 int insmode = 1;
 int font_on = 0;
 
@@ -34,7 +34,7 @@ void show_font_mark() {
 }
 
 void reset_editor_state() {
-    currow = currcol = 1;
+    cursor_col = cursor_row = 1;
     insmode = 1;
     font_on = 0;
 }

@@ -5,11 +5,10 @@
 #include <cstddef>
 #include <string>
 
-// The cursor cache. The names are crossed against their meaning, as they
-// always have been in this editor: currow holds the cursor COLUMN (wherex)
-// and currcol holds the cursor ROW (wherey).
-extern int currow;
-extern int currcol;
+// The cursor cache: cursor_col is the cursor's screen column (wherex),
+// cursor_row its screen row (wherey).
+extern int cursor_col;
+extern int cursor_row;
 
 extern int insmode;          // 1 overwrite, 0 insert
 extern int font_on;          // font typing mode

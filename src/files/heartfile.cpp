@@ -160,7 +160,7 @@ std::string open_error(const std::string& name) {
 }
 
 int rows_to_save() {
-    const int cursor_rows = vtop() + currcol - 1;
+    const int cursor_rows = vtop() + cursor_row - 1;
     if (dheight() <= VIEW_ROWS) return cursor_rows;
     // A tall drawing saves down to its last row of art, not past it.
     int last = -1;

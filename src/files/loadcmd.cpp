@@ -76,14 +76,14 @@ void loaded() {
 int put_back(window_scope& whole) {
     clrscr();
     whole.close();
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
     return 1;
 }
 }  // namespace
 
 int loadfile() {
-    currow = wherex();
-    currcol = wherey();
+    cursor_col = wherex();
+    cursor_row = wherey();
     window_scope whole(1, 1, SCR_W, SCR_H);
     std::string typed = ask_name("Filename:", LIGHTRED, WHITE);
     _setcursortype(0);
@@ -96,8 +96,8 @@ int loadfile() {
 }
 
 int loadwwivfile() {
-    currow = wherex();
-    currcol = wherey();
+    cursor_col = wherex();
+    cursor_row = wherey();
     window_scope whole(1, 1, SCR_W, SCR_H);
     std::string typed = ask_name("WWIV Menu Filename:", CYAN, LIGHTCYAN);
     _setcursortype(0);

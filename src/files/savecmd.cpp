@@ -193,6 +193,6 @@ int savescrn() {
     }
     clrscr();
     whole.close();
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
     return 0;
 }

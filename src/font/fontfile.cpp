@@ -60,7 +60,7 @@ void report_and_back(window_scope& whole, const std::string& message, const std:
     }
     report(message);
     whole.close();
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
 }
 
 // Whether the problem the reader found is in font `number` (from 0).
@@ -308,7 +308,7 @@ void choose_font() {
             places.emplace_back(d == installed_share_dir() ? "[installed fonts]" : "[sample fonts]", d);
         name = wpickfile(10, 10, 20, 70, 0, 3, 9, 31, 1, mask, places);
         if (_werrno != W_NOERROR || name.empty()) {
-            gotoxy(currow, currcol);
+            gotoxy(cursor_col, cursor_row);
             return;
         }
         if (!is_tdf_name(name)) break;
@@ -318,7 +318,7 @@ void choose_font() {
     }
     if (is_tdf_name(name)) {
         if (!read_tdf_font(name, number)) {
-            gotoxy(currow, currcol);
+            gotoxy(cursor_col, cursor_row);
             return;
         }
         if (thistdf.type == tdffmt::kind::outline) pick_outline_style();
@@ -327,7 +327,7 @@ void choose_font() {
     }
     if (font_on == 1) fontline.clear();
     setinsertkey();
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
     font_on = 0;
     refresh_f();
 }
@@ -347,14 +347,14 @@ void new_font() {
     }
     if (name.empty()) {
         whole.close();
-        gotoxy(currow, currcol);
+        gotoxy(cursor_col, cursor_row);
         return;
     }
     if (is_tdf_name(name)) {
         // Nothing is emptied or written: a TheDraw font is only read.
         report(fitted("TheDraw Font ", name, " is read-only!"));
         whole.close();
-        gotoxy(currow, currcol);
+        gotoxy(cursor_col, cursor_row);
         return;
     }
     free_font();
@@ -365,7 +365,7 @@ void new_font() {
     whole.close();
     font_on = 0;
     refresh_f();
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
 }
 
 void check_default_font() {

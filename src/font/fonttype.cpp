@@ -176,7 +176,7 @@ void piece(const char* text, int fg) {
 void refresh_f() {
     font_on = font_on == 0 ? 1 : 0;
     show_font_mark();
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
 }
 
 // After a load the cursor is on the first canvas cell, not where the load
@@ -184,7 +184,7 @@ void refresh_f() {
 void refresh_f2() { show_font_mark(); }
 
 void font(int c) {
-    int x = currow, y = currcol;
+    int x = cursor_col, y = cursor_row;
     if (c == key::backspace) {
         if (!fontline.empty()) take_back(x, y);
     } else if (c == key::enter) {
@@ -229,7 +229,7 @@ void font_mode_key() {
     cputs("Press any key to continue...");
     hit_a_key();
     whole.close();
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
     textcolor(curfore);
     textbackground(curback);
 }
@@ -273,7 +273,7 @@ void fontblock(int top, int left, int bottom, int right) {
     piece("ESC", WHITE);
     piece("]", RED);
     piece(" Aborts.", WHITE);
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
 
     int k;
     do {

@@ -56,7 +56,7 @@ menu_runner runner = nullptr;
 void run_item(const menu_entry& it) {
     if (it.closes) {
         close_menu();
-        gotoxy(currow, currcol);
+        gotoxy(cursor_col, cursor_row);
         setinsertkey();
     }
     // An item that places the cursor after its command makes that place
@@ -65,9 +65,9 @@ void run_item(const menu_entry& it) {
     if (it.col1) step.emplace();
     runner(it.command);
     if (it.closes) {
-        currow = it.col1 ? 1 : wherex();
-        currcol = wherey();
-        if (it.col1) gotoxy(currow, currcol);
+        cursor_col = it.col1 ? 1 : wherex();
+        cursor_row = wherey();
+        if (it.col1) gotoxy(cursor_col, cursor_row);
     } else if (it.after != MI_ENDS) {
         _setcursortype(0);  // the menu is still active
     }
@@ -125,7 +125,7 @@ void pulldown(int changed_before, menu_runner runs) {
     // A safeguard: whatever the run left open goes now.
     close_menu();
     setinsertkey();
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
 }
 
 void clrscrn2() {
@@ -149,7 +149,7 @@ void clrscrn2() {
         clrscr();
         whole.close();
     }
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
 }
 
 void leavekatro() {
@@ -170,7 +170,7 @@ void leavekatro() {
             hit_a_key();
             whole.close();
             close_menu();
-            gotoxy(currow, currcol);
+            gotoxy(cursor_col, cursor_row);
             return;
         }
     }

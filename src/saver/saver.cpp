@@ -65,7 +65,7 @@ void screen_saver(int restore_cursor) {
     textattr(WHITE);
     clrscr();
     whole.close();
-    gotoxy(currow, currcol);
+    gotoxy(cursor_col, cursor_row);
     restore_color();
     if (restore_cursor) setinsertkey();
 }

@@ -150,8 +150,8 @@ TEST_F(emergency, SaveUnderTheExitQuestionWritesTheDrawingNotThePrompt) {
     gotoxy(1, 24);
     delline();
     cputs("File Changed, Save it? [Yes] ");
-    currow = 1;
-    currcol = 25;
+    cursor_col = 1;
+    cursor_row = 25;
     keys.type("yx.txt\ri");
     savescrn();
     std::string f = temp_dir::read("x.txt");

@@ -121,7 +121,7 @@ TEST_F(writer, SavesTheRowsDownToTheCursorRow) {
     c.text(1, 0, "top", 7);
     c.text(1, 1, "second", 11);
     c.text(1, 2, "below the cursor", 7);
-    currcol = 3;  // cursor on screen row 3: two lines
+    cursor_row = 3;  // cursor on screen row 3: two lines
     set_doc_changed(1);
     ASSERT_TRUE(SaveToWwiv("a.msg", c.cells));
     // The blanks after "second" are light grey again: that code stays.
@@ -135,7 +135,7 @@ TEST_F(writer, SavesTheRowsDownToTheCursorRow) {
     EXPECT_EQ(temp_dir::read("a.txt"), "top\r\nsecond\r\n");
     EXPECT_EQ(doc_changed(), 0);
 
-    currcol = 25;
+    cursor_row = 25;
     ASSERT_TRUE(SaveToAscii("full.txt", c.cells));
     std::string full = temp_dir::read("full.txt");
     EXPECT_EQ(full.size(), 5 + 8 + 18 + 21 * 9u);
@@ -146,7 +146,7 @@ TEST_F(writer, ReplacesAnExistingFile) {
     temp_dir::write("old.msg", std::string(5000, 'z'));
     canvas c;
     c.text(1, 0, "new", 7);
-    currcol = 2;
+    cursor_row = 2;
     ASSERT_TRUE(SaveToWwiv("old.msg", c.cells));
     EXPECT_EQ(temp_dir::read("old.msg"), "\x03"
                                          "0new\r\n");
@@ -162,7 +162,7 @@ TEST_F(writer, FailedWriteKeepsTheOldFileAndTheChangedFlag) {
         set_replace_fault_hook([](replace_step s) { return s == failing; });
         temp_dir::write("keep.msg", "old bytes\r\n");
         canvas c;
-        currcol = 25;
+        cursor_row = 25;
         set_doc_changed(1);
         EXPECT_FALSE(SaveToWwiv("keep.msg", c.cells));
         EXPECT_FALSE(SaveToAscii("keep.msg", c.cells));
@@ -179,7 +179,7 @@ TEST_F(writer, FailedWriteKeepsTheOldFileAndTheChangedFlag) {
 TEST_F(writer, NameThatCannotBeCreated) {
     std::filesystem::create_directory("adir");
     canvas c;
-    currcol = 2;
+    cursor_row = 2;
     set_doc_changed(1);
     EXPECT_FALSE(SaveToWwiv("adir", c.cells));
     EXPECT_FALSE(SaveToWwiv("missing/dir/x.msg", c.cells));

@@ -18,8 +18,8 @@ TEST_F(store, ReadingAMissingFileChangesNothingAndNamesIt) {
     fontfile = "old.kfn";
     set_cell(1, 24, 'x', 0x2A);
     auto before = screen_cells();
-    currow = 7;
-    currcol = 9;
+    cursor_col = 7;
+    cursor_row = 9;
     keys.press(key::F1);  // an extended key is taken whole
     read_font("nothere.kfn");
     EXPECT_TRUE(shown.began("Error Reading Font File nothere.kfn!", LIGHTRED));

@@ -256,8 +256,8 @@ struct capture : font_test {
         // A 4 x 2 picture at (3,4)-(6,5), the cursor on its lower-right corner.
         for (int y = 4; y <= 5; ++y)
             for (int x = 3; x <= 6; ++x) set_cell(x, y, 'a' + x + y, 0x10 + x);
-        currow = 6;
-        currcol = 5;
+        cursor_col = 6;
+        cursor_row = 5;
         fontfile = "round.kfn";
     }
 };

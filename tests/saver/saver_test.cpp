@@ -24,8 +24,8 @@ struct saver : editor_test {
         for (int y = 2; y <= 25; ++y)
             for (int x = 1; x <= 80; ++x) set_cell(x, y, 'A' + (x + y) % 26, (x * 7 + y) % 128);
         set_cell(3, 1, 'S', 0x1f);
-        currow = 7;
-        currcol = 9;
+        cursor_col = 7;
+        cursor_row = 9;
         curfore = LIGHTCYAN;
         curback = BLUE;
         gotoxy(7, 9);
