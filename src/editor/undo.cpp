@@ -18,13 +18,15 @@
 namespace {
 
 // A cursor as a drawing position: column (1-based), drawing row, and the
-// view's top row and left column it was seen under.
+// view's top row and left column it was seen under. Rows and columns are
+// below DRAW_MAX and DRAW_WMAX, so two bytes each.
 struct place {
     std::int16_t x = 1;
     std::int16_t left = 0;
-    int row = 0;
-    int top = 0;
+    std::int16_t row = 0;
+    std::int16_t top = 0;
 };
+static_assert(DRAW_MAX <= INT16_MAX && DRAW_WMAX <= INT16_MAX);
 
 // What a load sets beside the cells: the current file, the iCE mode and
 // the width.
@@ -76,23 +78,36 @@ static_assert(DRAW_MAX <= ROW_MASK + 1);
 // cell), each side left out when it is blank. A step's columns are the
 // wider of its two widths (which differ only in a step that changed docs);
 // a row's cells past its width count as blank.
-struct step {
-    std::vector<unsigned char> spans;  // the first block
-    std::unique_ptr<blocks> more;      // the others, in a large step
-    int old_h = DRAW_MIN;
-    int new_h = DRAW_MIN;
-    place before;
-    place after;
+// What only some steps have sits behind one pointer, null in a small step
+// (a typed key), so that such a step is its fixed part and its few span
+// bytes.
+struct step_rest {
+    blocks more;                        // the blocks after the first, in a large step
     std::unique_ptr<docs_change> docs;  // only in a step that changed them (a load)
 };
+struct step {
+    std::vector<unsigned char> spans;  // the first block
+    std::unique_ptr<step_rest> rest;   // null unless there is more or docs
+    std::int16_t old_h = DRAW_MIN;     // heights, at most DRAW_MAX
+    std::int16_t new_h = DRAW_MIN;
+    place before;
+    place after;
+};
+static_assert(sizeof(step) <= 56, "a small step's fixed part");
+
+const docs_change* docs_of(const step& s) { return s.rest ? s.rest->docs.get() : nullptr; }
+std::size_t block_count(const step& s) { return 1 + (s.rest ? s.rest->more.size() : 0); }
+const std::vector<unsigned char>& block_of(const step& s, std::size_t k) {
+    return k == 0 ? s.spans : s.rest->more[k - 1];
+}
 
 constexpr std::size_t SPAN_HEAD_MAX = 6;
 std::size_t span_head(int w) { return w <= 255 ? 4 : SPAN_HEAD_MAX; }
 
 std::size_t step_bytes(const step& s) {
-    std::size_t n = sizeof(step) + s.spans.capacity() + (s.more ? sizeof(blocks) + blocks_bytes(*s.more) : 0);
-    if (s.docs)
-        n += sizeof(docs_change) + s.docs->before.file.size() + s.docs->after.file.size();
+    std::size_t n = sizeof(step) + s.spans.capacity();
+    if (s.rest) n += sizeof(step_rest) + blocks_bytes(s.rest->more);
+    if (const docs_change* d = docs_of(s)) n += sizeof(docs_change) + d->before.file.size() + d->after.file.size();
     return n;
 }
 
@@ -138,14 +153,14 @@ place cursor_place() {
     p.left = static_cast<std::int16_t>(hleft());
     p.x = static_cast<std::int16_t>(hleft() + std::clamp(wherex(), 1, DRAW_W));
     int y = std::clamp(wherey(), VIEW_FIRST, VIEW_FIRST + VIEW_ROWS - 1);
-    p.top = vtop();
-    p.row = p.top + (y - VIEW_FIRST);
+    p.top = static_cast<std::int16_t>(vtop());
+    p.row = static_cast<std::int16_t>(vtop() + (y - VIEW_FIRST));
     return p;
 }
 
 // Puts the cursor at p, scrolling the view only when p's row is out of it.
 void go_to(const place& p) {
-    int row = std::clamp(p.row, 0, dheight() - 1);
+    int row = std::clamp(static_cast<int>(p.row), 0, dheight() - 1);
     if (row < vtop() || row >= vtop() + VIEW_ROWS) set_vtop(p.top);
     if (row < vtop() || row >= vtop() + VIEW_ROWS) set_vtop(row);
     const int x = std::clamp(static_cast<int>(p.x), 1, dwidth());
@@ -225,8 +240,8 @@ void apply(const step& s, bool old_side, int w) {
     const std::size_t head = span_head(w);
     int cur = -1;
     drow_t row(0);
-    for (std::size_t k = 0; k < 1 + (s.more ? s.more->size() : 0); ++k) {
-        const auto& b = k == 0 ? s.spans : (*s.more)[k - 1];
+    for (std::size_t k = 0; k < block_count(s); ++k) {
+        const auto& b = block_of(s, k);
         std::size_t i = 0;
         while (i + head <= b.size()) {
             const int field = b[i] | (b[i + 1] << 8);
@@ -283,8 +298,9 @@ void keep(step&& s) {
 void restore(const step& s, bool old_side) {
     pull_view();
     applying = true;
-    const int w = s.docs ? std::max(s.docs->before.width, s.docs->after.width) : dwidth();
-    const int to_w = s.docs ? (old_side ? s.docs->before : s.docs->after).width : dwidth();
+    const docs_change* docs = docs_of(s);
+    const int w = docs ? std::max(docs->before.width, docs->after.width) : dwidth();
+    const int to_w = docs ? (old_side ? docs->before : docs->after).width : dwidth();
     const int to_h = old_side ? s.old_h : s.new_h;
     // The side that shrinks first, so the cells never pass the most held.
     set_dheight(std::min(dheight(), to_h));
@@ -293,8 +309,8 @@ void restore(const step& s, bool old_side) {
     apply(s, old_side, w);
     applying = false;
     go_to(old_side ? s.before : s.after);
-    if (s.docs) {
-        const doc& d = old_side ? s.docs->before : s.docs->after;
+    if (docs) {
+        const doc& d = old_side ? docs->before : docs->after;
         set_doc_file(d.file);
         set_doc_piece(d.piece);
         if (doc_ice() != d.ice) {
@@ -330,8 +346,8 @@ void undo_end() {
     pull_view();  // the last pull belongs to the step
     depth = 0;
     step s;
-    s.old_h = begin_h;
-    s.new_h = dheight();
+    s.old_h = static_cast<std::int16_t>(begin_h);
+    s.new_h = static_cast<std::int16_t>(dheight());
     s.before = begin_at;
     s.after = cursor_place();
     // Rows past the height at both ends are in neither drawing. Rows the
@@ -371,11 +387,14 @@ void undo_end() {
         made.back().shrink_to_fit();
         s.spans = std::move(made.front());
         if (made.size() > 1) {
-            s.more = std::make_unique<blocks>(std::make_move_iterator(made.begin() + 1), std::make_move_iterator(made.end()));
+            s.rest = std::make_unique<step_rest>();
+            s.rest->more.assign(std::make_move_iterator(made.begin() + 1), std::make_move_iterator(made.end()));
         }
     }
-    if (doc now = current_doc(); !(now == begin_doc))
-        s.docs = std::make_unique<docs_change>(docs_change{begin_doc, now});
+    if (doc now = current_doc(); !(now == begin_doc)) {
+        if (!s.rest) s.rest = std::make_unique<step_rest>();
+        s.rest->docs = std::make_unique<docs_change>(docs_change{begin_doc, now});
+    }
     keep(std::move(s));
 }
 

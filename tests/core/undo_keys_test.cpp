@@ -143,6 +143,16 @@ const step_case cases[] = {
     {"menu opened and left", {}, keyseq{key::esc, key::esc}, 0},
 };
 
+// A typed key is one step of at most 72 bytes, over blank cells and over
+// cells typed before (the store's figure per key, deterministic).
+TEST_F(undo_keys, a_typed_key_holds_at_most_72_bytes) {
+    press(busy + keyseq{key::home});
+    reset_undo_state();
+    press(times(40, 'x') + keyseq{key::home} + times(40, 'y'));
+    ASSERT_EQ(undo_count(), 80u);
+    EXPECT_LE(undo_bytes(), std::size_t{80} * 72);
+}
+
 TEST_F(undo_keys, each_kind_of_step_undoes_and_redoes_cells_and_cursor) {
     for (const step_case& c : cases) {
         SCOPED_TRACE(c.name);

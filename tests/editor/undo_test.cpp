@@ -281,14 +281,14 @@ TEST_F(undo_store, a_cleared_side_is_held_as_blank) {
 }
 
 TEST_F(undo_store, memory_is_bounded_and_small_steps_cost_bytes) {
-    // A thousand and more one-cell steps are all kept, each a few bytes.
+    // A thousand and more one-cell steps are all kept, each at most 72 bytes.
     for (int i = 0; i < 1500; ++i) {
         undo_begin();
         screen_put(1 + i % 80, 2 + (i / 80) % 24, 'a' + i % 26, 1 + i % 15);
         undo_end();
     }
     EXPECT_EQ(undo_count(), 1500u);
-    EXPECT_LT(undo_bytes() / 1500, 100u);
+    EXPECT_LE(undo_bytes(), std::size_t{1500} * 72);
 
     // Whole-drawing changes of 10,000 rows: the oldest go past the bound,
     // the newest are kept, and every kept one still undoes.
