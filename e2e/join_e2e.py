@@ -44,6 +44,71 @@ def stable(sessions, timeout=15):
     raise AssertionError("the screens kept changing")
 
 
+def sauce(body, cols, title=b"", author=b"", group=b""):
+    """A SAUCE record for an ANSI text of `cols` columns, one row."""
+    return (b"\x1aSAUCE00" + title.ljust(35) + author.ljust(20) + group.ljust(20) + b"20270105"
+            + len(body).to_bytes(4, "little") + bytes([1, 1]) + cols.to_bytes(2, "little")
+            + (1).to_bytes(2, "little") + bytes(4) + bytes([0, 0]) + bytes(22))
+
+
+def wide():
+    """A 160-column piece served and joined: a DRAW at column 150 shows
+    there, katro's own edit and cursor past column 80 go to the server, and
+    the piece is written back 160 columns wide."""
+    path = os.path.join(work, "wide.ans")
+    body = b"wide\x1b[146C\x1b[1;33mEDGE\x1b[0m\r\n"
+    with open(path, "wb") as f:
+        f.write(body + sauce(body, 160))
+    p, url = start_server(katro, work, [path])
+    s = None
+    try:
+        s = Session(katro, work, ["--join", url, "--nick", "wide"])
+        s.wait_for("wide")
+        c = run(Client.connect(url, nick="py"))
+        run(c.send(9, {"x": 150, "y": 1, "block": {"code": ord("P"), "fg": 14, "bg": 1}}))
+        s.keys("M-End")  # the view over columns 81..160
+        s.wait_for("EDGE")
+        end = time.time() + 5
+        while s.cell(71, 3) != ("P", 14, 1) and time.time() < end:
+            time.sleep(0.05)
+        check(s.cell(71, 3) == ("P", 14, 1), "the DRAW at column 150: %r" % (s.cell(71, 3),), s)
+        s.keys("Down", "Down", *["Left"] * 8)
+        s.text("Q")
+
+        def typed(m):
+            return m["type"] == 9 and m["data"]["block"]["code"] == ord("Q")
+        m = run(c.until(typed, what="katro's DRAW"))
+        check((m["data"]["x"], m["data"]["y"]) == (151, 2), "katro's DRAW past column 80: %r" % m)
+        m = run(c.until(lambda m: m["type"] == 4 and m["data"]["x"] == 152, what="katro's CURSOR"))
+        check(m["data"]["y"] == 2, "katro's CURSOR past column 80: %r" % m)
+        run(c.close())
+        s.quit(changed=True)
+    finally:
+        if s:
+            s.close()
+        p.send_signal(signal.SIGTERM)
+        p.communicate(timeout=10)
+    data = open(path, "rb").read()
+    check(data[-128:-121] == b"SAUCE00" and int.from_bytes(data[-32:-30], "little") == 160,
+          "written back with the width in its record")
+    # Served again from what was written: every edit is there, at its column.
+    p, url = start_server(katro, work, [path])
+    try:
+        w = run(Client.connect(url, nick=None))
+        doc = w.hello["data"]["doc"]
+        cells = check_doc(doc)
+        run(w.close())
+        check(doc["columns"] == 160, "served again 160 wide: %r" % doc["columns"])
+        at = lambda x, y: cells[y * 160 + x]  # noqa: E731
+        check(at(150, 0) == [ord("E"), 14, 0] and at(153, 0) == [ord("E"), 14, 0] and at(0, 0)[0] == ord("w"),
+              "row 1 kept: %r" % [at(x, 0) for x in (0, 150, 153)])
+        check(at(150, 1) == [ord("P"), 14, 1] and at(151, 2)[0] == ord("Q"),
+              "the edits written back: %r %r" % (at(150, 1), at(151, 2)))
+    finally:
+        p.send_signal(signal.SIGTERM)
+        p.communicate(timeout=10)
+
+
 def converge():
     path = os.path.join(work, "together.ans")
     with open(path, "wb") as f:
@@ -158,11 +223,8 @@ def peer():
         check(s.rows()[24].strip() == "" or "<zed>" in s.rows()[24], "row 25", s)
         # A piece loaded here goes to the server: its cells and its SAUCE.
         body = b"\x1b[0;36mLOADED\x1b[0m\r\n"
-        rec = (b"\x1aSAUCE00" + b"Sig title".ljust(35) + b"Ann".ljust(20) + b"Grp".ljust(20) + b"20270105"
-               + len(body).to_bytes(4, "little") + bytes([1, 1]) + (80).to_bytes(2, "little")
-               + (1).to_bytes(2, "little") + bytes(4) + bytes([0, 0]) + bytes(22))
         with open(os.path.join(work, "sig.ans"), "wb") as f:
-            f.write(body + rec)
+            f.write(body + sauce(body, 80, b"Sig title", b"Ann", b"Grp"))
         s.keys("M-l")
         s.wait_for("Filename:")
         s.text("sig.ans")
@@ -217,7 +279,7 @@ def peer():
         s.close()
 
 
-for t in (refused, peer, converge):
+for t in (refused, peer, wide, converge):
     t0 = time.time()
     t()
     print("ok: %s (%.1f s)" % (t.__name__, time.time() - t0))

@@ -37,7 +37,7 @@ struct joined {
     std::string why;       // why the connection ended
     std::deque<std::string> inbox;
     long bad = 0;
-    int shown_rows = 0;
+    int shown_rows = 0, shown_cols = 0;
     int cur_x = -1, cur_y = -1;
     int status = net::ACTIVE;
     long long last_key = 0;
@@ -106,12 +106,13 @@ void show_note(const std::string& text, long long ms) {
 void refresh_marks() {
     std::vector<screen_note> marks;
     for (const auto& [id, p] : j.core.users) {
-        if (p.x < 0 || p.y < 0 || p.x >= 80) continue;
+        int sx = p.x - sheet_view_left();
+        if (sx < 0 || p.y < 0 || sx >= 80) continue;
         int sy = p.y - sheet_view_top() + 2;
         if (sy < 2 || sy > 25) continue;
         static const int colours[] = {1, 2, 3, 4, 5, 6};
         int bg = colours[static_cast<unsigned>(id) % 6];
-        marks.push_back({p.x + 1, sy, -1, (bg << 4) | 15});
+        marks.push_back({sx + 1, sy, -1, (bg << 4) | 15});
     }
     // Not over a window: a question on the prompt rows shows.
     if (!j.note.empty() && wdepth() == 0 && (j.note_until < 0 || now_ms() < j.note_until)) {
@@ -127,13 +128,17 @@ void refresh_marks() {
 // The user's changes since the last look, to the server.
 void sync_out() {
     if (!j.online) return;
-    int rows = 0;
-    std::vector<sheet_cell> cells = sheet_changes(rows);
-    if (rows != j.shown_rows) {
+    int rows = 0, cols = 0;
+    std::vector<sheet_cell> cells = sheet_changes(rows, cols);
+    // A size the user set (not one the editor clamped the document's to).
+    if (rows != j.shown_rows || cols != j.shown_cols) {
+        const int to_rows = rows != j.shown_rows ? rows : j.core.doc.rows;
+        const int to_cols = cols != j.shown_cols ? cols : j.core.doc.columns;
         j.shown_rows = rows;
-        if (rows != j.core.doc.rows) {
-            j.core.doc.resize(j.core.doc.columns, rows);
-            send(j.core.canvas_size(j.core.doc.columns, rows));
+        j.shown_cols = cols;
+        if (to_rows != j.core.doc.rows || to_cols != j.core.doc.columns) {
+            j.core.doc.resize(to_cols, to_rows);
+            send(j.core.canvas_size(to_cols, to_rows));
         }
     }
     for (const sheet_cell& s : cells) send(j.core.draw(s.x, s.y, s.c));
@@ -145,6 +150,7 @@ void sync_out() {
     // The cursor only while no dialogue has it.
     int x = wherex() - 1, y = wherey();
     if ((j.after_key || key_loop_waiting()) && wdepth() == 0 && y >= 2 && y <= 25) {
+        x += sheet_view_left();
         y = sheet_view_top() + y - 2;
         if (x != j.cur_x || y != j.cur_y) {
             j.cur_x = x;
@@ -175,8 +181,9 @@ void apply_in() {
         for (auto [x, y] : changed) cells.push_back({x, y, j.core.doc.at(x, y)});
         if (got & net::client_core::GOT_SIZE) {
             cells.clear();
-            sheet_height(j.core.doc.rows);
+            sheet_size(j.core.doc.columns, j.core.doc.rows);
             j.shown_rows = sheet_rows();
+            j.shown_cols = sheet_cols();
         }
         if (m->type == net::SAUCE) sauce_in();
         if (m->type == net::ICE_COLORS && doc_ice() != j.core.doc.ice_colors) {
@@ -302,11 +309,12 @@ std::string connect_and_load(bool first) {
     if (o == outcome::failed) return "cannot join " + j.set.url + ": " + why;
     std::vector<sheet_cell> mine;
     if (!first) {
-        int rows = 0;
-        mine = sheet_changes(rows);  // made while the connection was down
+        int rows = 0, cols = 0;
+        mine = sheet_changes(rows, cols);  // made while the connection was down
     }
     sheet_load(j.core.doc);
     j.shown_rows = sheet_rows();
+    j.shown_cols = sheet_cols();
     sauce_in();
     if (doc_ice() != j.core.doc.ice_colors) {
         set_ice_colours(j.core.doc.ice_colors);

@@ -44,13 +44,15 @@ bool document_of_file(const std::string& bytes, bool ansi, const heartfmt::code_
                       net::document& d, std::optional<ansifmt::sauce>& record, int& file_rows) {
     std::span<const unsigned char> in(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     std::vector<unsigned char> cells;
-    int rows = 0;
+    int rows = 0, cols = ansifmt::COLS;
     long reached = 0;
     record.reset();
     if (ansi) {
+        // At the width its record names (80 without one).
         ansifmt::picture pic = ansifmt::read_ansi(in, net::ROWS_MAX);
         cells = std::move(pic.cells);
         rows = pic.rows;
+        cols = pic.cols;
         reached = pic.rows_in_text;
         record = pic.record;
     } else {
@@ -61,10 +63,10 @@ bool document_of_file(const std::string& bytes, bool ansi, const heartfmt::code_
     }
     if (reached > rows) return false;
     file_rows = rows;
-    d = net::blank_document(ansifmt::COLS, std::max(rows, min_rows));
+    d = net::blank_document(cols, std::max(rows, min_rows));
     for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < ansifmt::COLS; ++x) {
-            std::size_t i = (static_cast<std::size_t>(y) * ansifmt::COLS + x) * 2;
+        for (int x = 0; x < cols; ++x) {
+            std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(x)) * 2;
             if (i + 1 < cells.size()) d.at(x, y) = net::cell_of(cells[i], cells[i + 1]);
         }
     if (record) {
@@ -95,17 +97,20 @@ std::string file_of_document(const net::document& d, bool ansi, const heartfmt::
             break;
         }
     }
-    std::vector<unsigned char> cells(static_cast<std::size_t>(rows) * ansifmt::COLS * 2);
+    // ANSI at the document's width (a record names it when over 80; more
+    // than a reader keeps is cut); heart codes are 80 columns.
+    const int cols = ansi ? ansifmt::held_cols(d.columns) : ansifmt::COLS;
+    std::vector<unsigned char> cells(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) * 2);
     for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < ansifmt::COLS; ++x) {
+        for (int x = 0; x < cols; ++x) {
             net::cell c = x < d.columns ? d.at(x, y) : net::cell{};
-            std::size_t i = (static_cast<std::size_t>(y) * ansifmt::COLS + x) * 2;
+            std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(x)) * 2;
             cells[i] = c.code;
             cells[i + 1] = net::attr_of(c);
         }
     if (!ansi) return heartfmt::heart_text(cells, rows, t);
     bool any_field = !d.title.empty() || !d.author.empty() || !d.group.empty() || !d.comments.empty() || d.ice_colors;
-    if (!record && !any_field) return ansifmt::ansi_file(cells, rows, nullptr);
+    if (!record && !any_field) return ansifmt::ansi_file(cells, rows, nullptr, cols);
     ansifmt::sauce s = record ? *record : ansifmt::sauce{};
     if (!record) s.date = today();
     // Fields the document holds unchanged keep their bytes (and padding).
@@ -128,7 +133,7 @@ std::string file_of_document(const net::document& d, bool ansi, const heartfmt::
     bool same = lines.size() == s.comments.size();
     for (std::size_t i = 0; same && i < lines.size(); ++i) same = ansifmt::field_text(s.comments[i]) == lines[i];
     if (!same) s.comments = lines;
-    return ansifmt::ansi_file(cells, rows, &s);
+    return ansifmt::ansi_file(cells, rows, &s, cols);
 }
 
 int serve_command(const std::vector<std::string>& args) {

@@ -2,82 +2,85 @@
 
 #include <algorithm>
 
+#include "editor/document.h"
 #include "editor/drawing.h"
 
 namespace {
 
 std::vector<drow_t> agreed;  // the drawing as last agreed, row by row
 
+// The copy at the drawing's size (rows that came are blank, rows kept are
+// fitted to the width).
 void fit_copy() {
-    std::size_t h = static_cast<std::size_t>(dheight());
+    std::size_t h = static_cast<std::size_t>(doc_height());
     if (agreed.size() != h) agreed.resize(h, blank_drow());
+    for (drow_t& r : agreed)
+        if (r.cells() != doc_width()) r.fit(doc_width());
 }
 
 }  // namespace
 
 void sheet_load(const net::document& d) {
-    int h = std::clamp(d.rows, DRAW_MIN, DRAW_MAX);
-    // A shared drawing is 80 columns wide, whatever the one before was.
-    drow_t blank(0);
-    blank.fit(DRAW_W);
-    std::vector<drow_t> rows(static_cast<std::size_t>(h), blank);
+    const int h = std::clamp(d.rows, DRAW_MIN, DRAW_MAX);
+    // As wide as the document, within what the editor holds at that height.
+    const int w = std::clamp(d.columns, DRAW_W, dwidth_max(h));
+    std::vector<unsigned char> cells(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 2);
+    for (std::size_t i = 0; i < cells.size(); i += 2) {
+        cells[i] = ' ';
+        cells[i + 1] = LIGHTGRAY;
+    }
     for (int y = 0; y < std::min(d.rows, h); ++y)
-        for (int x = 0; x < std::min(d.columns, DRAW_W); ++x) {
+        for (int x = 0; x < std::min(d.columns, w); ++x) {
             const net::cell& c = d.at(x, y);
-            rows[y][x * 2] = c.code;
-            rows[y][x * 2 + 1] = net::attr_of(c);
+            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 2;
+            cells[i] = c.code;
+            cells[i + 1] = net::attr_of(c);
         }
-    agreed = rows;
-    replace_drawing(std::move(rows));
+    doc_replace_all(cells, w);
+    agreed.clear();
+    for (int r = 0; r < doc_height(); ++r) agreed.push_back(get_drow(r));
 }
 
-std::vector<sheet_cell> sheet_changes(int& rows) {
+std::vector<sheet_cell> sheet_changes(int& rows, int& cols) {
     pull_view();
     fit_copy();
     std::vector<sheet_cell> out;
-    for (int r = 0; r < dheight(); ++r) {
+    for (int r = 0; r < doc_height(); ++r) {
         const drow_t& now = get_drow(r);
         drow_t& was = agreed[static_cast<std::size_t>(r)];
         if (now == was) continue;
-        for (int x = 0; x < DRAW_W; ++x)
-            if (now[x * 2] != was[x * 2] || now[x * 2 + 1] != was[x * 2 + 1])
-                out.push_back({x, r, net::cell_of(now[x * 2], now[x * 2 + 1])});
+        for (int x = 0; x < now.cells(); ++x) {
+            const std::size_t i = static_cast<std::size_t>(x) * 2;
+            if (now[i] != was[i] || now[i + 1] != was[i + 1]) out.push_back({x, r, net::cell_of(now[i], now[i + 1])});
+        }
         was = now;
     }
-    rows = dheight();
+    rows = doc_height();
+    cols = doc_width();
     return out;
 }
 
 void sheet_put(const std::vector<sheet_cell>& cells) {
     if (cells.empty()) return;
-    pull_view();
     fit_copy();
-    int last = -1;
-    drow_t row{};
-    auto flush = [&] {
-        if (last < 0) return;
-        put_drow(last, row);
-        agreed[static_cast<std::size_t>(last)] = row;
-    };
     for (const sheet_cell& s : cells) {
-        if (s.x < 0 || s.x >= DRAW_W || s.y < 0 || s.y >= dheight()) continue;
-        if (s.y != last) {
-            flush();
-            last = s.y;
-            row = get_drow(s.y);
-        }
-        row[s.x * 2] = s.c.code;
-        row[s.x * 2 + 1] = net::attr_of(s.c);
+        const cell c{s.c.code, net::attr_of(s.c)};
+        if (!doc_put(s.x, s.y, c)) continue;  // past the drawing's width or height
+        drow_t& was = agreed[static_cast<std::size_t>(s.y)];
+        was[static_cast<std::size_t>(s.x) * 2] = c.ch;
+        was[static_cast<std::size_t>(s.x) * 2 + 1] = c.attr;
     }
-    flush();
 }
 
-void sheet_height(int rows) {
-    set_dheight(std::clamp(rows, DRAW_MIN, DRAW_MAX));
+void sheet_size(int cols, int rows) {
+    doc_set_height(rows);
+    doc_set_width(cols);
     fit_copy();
 }
 
 void sheet_reset() { agreed.clear(); }
 
 int sheet_view_top() { return vtop(); }
-int sheet_rows() { return dheight(); }
+int sheet_view_left() { return hleft(); }
+int sheet_rows() { return doc_height(); }
+int sheet_cols() { return doc_width(); }

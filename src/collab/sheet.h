@@ -15,19 +15,23 @@ struct sheet_cell {
     net::cell c;
 };
 
-// Makes the document the drawing (its first 80 columns; at least the
-// drawing's least height), view at the top, and the agreed copy.
+// Makes the document the drawing at its width (80 at least, and as many
+// columns as the editor holds at its height) and height (at least the
+// drawing's least), view at the top left, and the agreed copy.
 void sheet_load(const net::document& d);
 // The cells that differ from the agreed copy, which then takes them; the
-// drawing's height in `rows`.
-std::vector<sheet_cell> sheet_changes(int& rows);
+// drawing's height in `rows`, its width in `cols`.
+std::vector<sheet_cell> sheet_changes(int& rows, int& cols);
 // Puts cells from elsewhere into the drawing and the agreed copy (cells
 // past the drawing's width or height are left out).
 void sheet_put(const std::vector<sheet_cell>& cells);
-// Sets the drawing's height (from elsewhere).
-void sheet_height(int rows);
+// Sets the drawing's width and height (from elsewhere; clamped to what the
+// editor holds).
+void sheet_size(int cols, int rows);
 // Forgets the copy (the drawing is no longer shared).
 void sheet_reset();
-// The drawing's first row in view, and its height.
+// The drawing's first row and column in view, its height and width.
 int sheet_view_top();
+int sheet_view_left();
 int sheet_rows();
+int sheet_cols();
