@@ -173,7 +173,7 @@ int metachoose() {
         textbackground(curback);
         // The code's cells go into the drawing (the picker keeps them off
         // the last columns, so they never wrap).
-        const unsigned char attr = static_cast<unsigned char>(gettextattr());
+        const unsigned char attr = static_cast<unsigned char>(current_attr());
         const int r = vtop() + cursor_row - VIEW_FIRST;
         if (text.find_first_of("\a\b\n\r") == std::string::npos && cursor_row >= VIEW_FIRST &&
             cursor_col + static_cast<int>(text.size()) <= SCR_W) {

@@ -41,9 +41,9 @@ int drawing_row(int y) { return vtop() + y - VIEW_FIRST; }
 // The drawing column (0-based) the cursor's screen column x shows.
 int drawing_col(int x) { return hleft() + x - 1; }
 
-// A blank in the console's attribute, or in its foreground on black.
+// A blank in the current colour, or in its foreground on black.
 cell blank_cell(bool on_black) {
-    const int attr = gettextattr();
+    const int attr = current_attr();
     return {' ', static_cast<unsigned char>(on_black ? attr & 0x8F : attr)};
 }
 

@@ -30,7 +30,7 @@ namespace {
 // act on the cursor as the console does.
 void type_into_drawing(int c, int x, int y) {
     const int r = vtop() + y - VIEW_FIRST;
-    const cell typed{static_cast<unsigned char>(c), static_cast<unsigned char>(gettextattr())};
+    const cell typed{static_cast<unsigned char>(c), static_cast<unsigned char>(current_attr())};
     const int col = hleft() + x - 1;  // the drawing column under the cursor
     if (insmode == 0 && col + 1 < doc_width()) doc_shift_columns({col, r, doc_width() - 2, r}, 1, typed);
     else doc_put(col, r, typed);

@@ -7,6 +7,7 @@
 #include "core/commands.h"
 #include "core/keyloop.h"
 #include "core/tools.h"
+#include "editor/colortab.h"
 #include "editor/document.h"
 #include "editor/drawing.h"
 #include "editor/undo.h"
@@ -47,7 +48,7 @@ void stamp(int x, int y) {
         gotoxy(x, y);
         putch(c);
     } else {
-        doc_put(hleft() + x - 1, vtop() + y - VIEW_FIRST, {static_cast<unsigned char>(c), static_cast<unsigned char>(gettextattr())});
+        doc_put(hleft() + x - 1, vtop() + y - VIEW_FIRST, {static_cast<unsigned char>(c), static_cast<unsigned char>(current_attr())});
         gotoxy(x < SCR_W ? x + 1 : 1, y);
     }
     set_doc_changed(1);

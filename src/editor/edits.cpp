@@ -38,7 +38,7 @@ void toggle_insert() {
 // where no drawing row is, the screen's rows move.)
 void row_edit(bool insert) {
     textbackground(0);
-    const cell freed{' ', static_cast<unsigned char>(gettextattr())};
+    const cell freed{' ', static_cast<unsigned char>(current_attr() & 0x8F)};
     const int at = vtop() + wherey() - VIEW_FIRST;
     if (wherey() < VIEW_FIRST)
         insert ? insline() : delline();
