@@ -234,15 +234,27 @@ int loadboardfile2(const std::string& name, boardfmt::format f, std::span<const 
 
 namespace {
 
-boardfmt::screen saved_screen(std::span<const unsigned char> snapshot) {
-    // These writers take 80 columns: a wider drawing gives its first ones.
-    std::vector<unsigned char> first;
-    if (dwidth() > DRAW_W) {
-        long past = 0;
-        first = ansifmt::first_columns(snapshot, dwidth(), DRAW_W, past);
-        snapshot = first;
+bool binary_board(boardfmt::format f) { return f == boardfmt::format::xbin || f == boardfmt::format::bin; }
+
+boardfmt::screen saved_screen(std::span<const unsigned char> snapshot, boardfmt::format f) {
+    boardfmt::screen s;
+    if (binary_board(f)) {
+        // XBin and BIN hold any width: the drawing's own.
+        const std::size_t row = static_cast<std::size_t>(dwidth()) * 2;
+        s.cols = dwidth();
+        s.rows = std::clamp(rows_to_save(), 0, static_cast<int>(snapshot.size() / row));
+        s.rows_in_text = s.rows;
+        s.cells.assign(snapshot.begin(), snapshot.begin() + static_cast<std::ptrdiff_t>(s.rows * row));
+    } else {
+        // The text writers take 80 columns: a wider drawing gives its first ones.
+        std::vector<unsigned char> first;
+        if (dwidth() > DRAW_W) {
+            long past = 0;
+            first = ansifmt::first_columns(snapshot, dwidth(), DRAW_W, past);
+            snapshot = first;
+        }
+        s = boardfmt::from_cells80(snapshot, rows_to_save());
     }
-    boardfmt::screen s = boardfmt::from_cells80(snapshot, rows_to_save());
     if (doc_sauce()) s.record = *doc_sauce();
     s.ice = doc_ice();
     if (s.ice && !s.record) s.record = new_sauce();
@@ -258,7 +270,7 @@ boardfmt::screen saved_screen(std::span<const unsigned char> snapshot) {
 
 bool SaveToBoard(const std::string& name, std::span<const unsigned char> snapshot, boardfmt::format f) {
     if (name.empty()) return false;
-    boardfmt::screen s = saved_screen(snapshot);
+    boardfmt::screen s = saved_screen(snapshot, f);
     std::string text;
     switch (f) {
     case boardfmt::format::pipe: text = boardfmt::pipe_text(s, nullptr); break;
@@ -280,10 +292,10 @@ bool SaveToBoard(const std::string& name, std::span<const unsigned char> snapsho
 
 boardfmt::losses board_losses(std::span<const unsigned char> snapshot, boardfmt::format f) {
     heartfmt::code_table t = current_code_table();
-    boardfmt::losses l = boardfmt::losses_of(f, saved_screen(snapshot), &t);
-    // The writers take the first 80 columns: what a wider drawing holds past
-    // them is lost too.
-    if (dwidth() > DRAW_W) {
+    boardfmt::losses l = boardfmt::losses_of(f, saved_screen(snapshot, f), &t);
+    // The text writers take the first 80 columns: what a wider drawing holds
+    // past them is lost too.
+    if (dwidth() > DRAW_W && !binary_board(f)) {
         long past = 0;
         ansifmt::first_columns(snapshot, dwidth(), DRAW_W, past);
         l.wide += past;

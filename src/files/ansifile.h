@@ -73,8 +73,9 @@ bool board_format_of_file(const std::string& name, std::span<const unsigned char
 // font, kept for an XBin save. 0 when shown, 1 when the bytes are not such
 // a file (the reason on row 24).
 int loadboardfile2(const std::string& name, boardfmt::format f, std::span<const unsigned char> bytes);
-// Writes the first rows_to_save() rows of a drawing snapshot in the format,
-// with the loaded piece's SAUCE record (iCE flag from the mode), palette and
+// Writes the first rows_to_save() rows of a drawing snapshot in the format
+// (XBin and BIN at the drawing's width, the text formats its first 80
+// columns), with the loaded piece's SAUCE record (iCE flag from the mode), palette and
 // font when it had them. True once the file is completely replaced, and
 // `changed` is cleared.
 bool SaveToBoard(const std::string& name, std::span<const unsigned char> snapshot, boardfmt::format f);

@@ -231,8 +231,10 @@ TEST_F(wide, AHeartCodeSaveOfAWideDrawingCountsTheCellsPastColumn80) {
     const std::string text = heart_text(cells, 31);
     EXPECT_NE(text.find(marks(0, 79)), std::string::npos);
     for (int c = 80; c < 90; ++c) EXPECT_EQ(text.find(static_cast<char>(mark_of(c))), std::string::npos) << c;
-    // The board formats' writers take 80 columns too, and count the same cells.
-    EXPECT_EQ(board_losses(cells, boardfmt::format::xbin).wide, 82);
+    // The board text formats' writers take 80 columns too, and count the same
+    // cells; XBin and BIN hold every column.
+    EXPECT_EQ(board_losses(cells, boardfmt::format::xbin).wide, 0);
+    EXPECT_EQ(board_losses(cells, boardfmt::format::bin).wide, 0);
     EXPECT_EQ(board_losses(cells, boardfmt::format::pcboard).wide, 82);
 }
 

@@ -1,7 +1,8 @@
 // The boards' formats in the editor: Alt-L loads each (by its extension,
 // then by what its bytes say), the save question's second page writes each,
 // an XBin's palette and font go back into an XBin save, and a wide piece
-// loads its first 80 columns.
+// loads its first 80 columns; a wide drawing saves as XBin and BIN at its
+// whole width.
 #include "files/ansifile.h"
 
 #include <filesystem>
@@ -177,20 +178,69 @@ TEST_F(board_files, AnXbinKeepsItsPaletteAndFontThroughTheEditorButNotThroughUnd
     keys.press({key::alt_l});
     keys.type("own.xb\r");
     keys.press({key::alt_s});
-    keys.type("ynback.xb\r\ry");  // y: save anyway, without the 20 columns past 80
+    keys.type("ynback.xb\r\r");  // an XBin holds the 100 columns: nothing to ask
     keys.press({key::alt_backspace, key::alt_s});  // undo the load: the drawing before has none
     keys.type("ybefore.xb\r\r");  // no name to offer: the drawing before had none
     run_top();
     boardfmt::screen back = boardfmt::read_xbin(bytes_of(temp_dir::read("back.xb")));
     EXPECT_EQ(back.palette, s.palette);
     EXPECT_EQ(back.font, s.font);
-    EXPECT_EQ(back.cols, 80);
+    EXPECT_EQ(back.cols, 100);
+    ASSERT_GE(back.rows, 1);  // the rows down to the cursor
+    for (int r = 0; r < back.rows; ++r)
+        for (int k = 0; k < 100; ++k) ASSERT_EQ(shown(back, r, k), shown(s, r, k)) << r << "," << k;
     EXPECT_EQ(dcell(0, 0), (std::pair<int, int>{' ', 7}));
     boardfmt::screen before = boardfmt::read_xbin(bytes_of(temp_dir::read("before.xb")));
     EXPECT_EQ(before.error, "");
     EXPECT_TRUE(before.palette.empty());
     EXPECT_TRUE(before.font.empty());
     EXPECT_EQ(piece_colours(), dos_rgb);
+}
+
+TEST_F(board_files, AWideDrawingSavesAsXbinAndBinAtItsWholeWidth) {
+    struct wide_case {
+        const char* saved;
+        const char* keys;
+        boardfmt::screen (*read)(std::span<const unsigned char>);
+    };
+    const std::vector<wide_case> cases = {
+        {"wide.xb", "mx", [](std::span<const unsigned char> b) { return boardfmt::read_xbin(b); }},
+        {"wide.bin", "mn", [](std::span<const unsigned char> b) { return boardfmt::read_bin(b); }},
+    };
+    const boardfmt::screen s = art(24, 160);
+    for (const wide_case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        restart();
+        standard_table();
+        run_top();
+        doc_set_width(160);
+        for (int r = 0; r < 24; ++r)
+            for (int k = 0; k < 160; ++k) {
+                const auto [ch, attr] = shown(s, r, k);
+                doc_put(k, r, {static_cast<unsigned char>(ch), static_cast<unsigned char>(attr)});
+            }
+        keys.press({key::pgdn, key::alt_s});
+        keys.type(std::string("y") + c.saved + "\r" + c.keys);  // a new drawing: no name to offer
+        run_top();
+        // No question: the format holds every column.
+        EXPECT_EQ(row_text(24).find("Save anyway"), std::string::npos) << row_text(24);
+        EXPECT_EQ(doc_changed(), 0);
+        boardfmt::screen back = c.read(bytes_of(temp_dir::read(c.saved)));
+        ASSERT_EQ(back.error, "");
+        ASSERT_EQ(back.cols, 160);
+        ASSERT_EQ(back.rows, 24);
+        // The width in the XBin header, or in a BIN's SAUCE record.
+        if (back.record) {
+            EXPECT_EQ(back.record->tinfo1, 160);
+        }
+        if (std::string(c.keys) == "mn") {
+            EXPECT_TRUE(back.record);
+        }
+        for (int r = 0; r < 24; ++r)
+            for (int k = 0; k < 160; ++k) ASSERT_EQ(shown(back, r, k), shown(s, r, k)) << r << "," << k;
+        EXPECT_EQ(board_losses(doc_cells(), boardfmt::format::xbin).wide, 0);
+        EXPECT_EQ(board_losses(doc_cells(), boardfmt::format::bin).wide, 0);
+    }
 }
 
 TEST_F(board_files, NotAnXbinIsAnErrorAndKeepsTheDrawing) {
