@@ -363,3 +363,27 @@ TEST_F(keyloop, DrawingTogetherKeysNeedAJoinedDrawing) {
 }
 
 }  // namespace
+
+// A drawn cell takes the current colour, whatever attribute the console was
+// last left in by a text of the screen's own (the colour is one value; the
+// console's attribute only follows it).
+TEST_F(keyloop, DrawnCellsTakeTheCurrentColourNotTheConsolesAttribute) {
+    struct drawn {
+        const char* what;
+        int key;
+        int attr;  // of cell (1,2) afterwards
+    };
+    const drawn cases[] = {
+        {"a typed key", 'x', 0x9C},          // light red on blue, blinking
+        {"Alt-I's freed row", key::alt_i, 0x8C},  // the foreground on black
+    };
+    for (const drawn& c : cases) {
+        restart();
+        set_cell(1, 2, '#', 7);
+        run_top();
+        set_current_attr(0x9C);
+        textattr(WHITE);
+        run({c.key});
+        EXPECT_EQ(cell_attr(1, 2), c.attr) << c.what;
+    }
+}
