@@ -199,6 +199,8 @@ int serve_command(const std::vector<std::string>& args) {
     set.root_too = !has_path;
     const int first_rows = doc.rows;
     net::server_core core(std::move(doc), password);
+    // No canvas wider than FILE's format writes back.
+    core.set_columns_max(ansi ? ansifmt::COLS_MAX : ansifmt::COLS);
 
     auto write_back = [&](int sig) {
         if (!core.changed()) return;

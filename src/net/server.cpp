@@ -1,5 +1,6 @@
 #include "net/server.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace net {
@@ -144,7 +145,7 @@ std::vector<outgoing> server_core::receive(int id, std::string_view t) {
         to_all(out, text(CHANGE_FONT, {{"id", id}, {"font_name", doc_.font_name}}));
         break;
     case SET_CANVAS_SIZE: {
-        int c = d["columns"].get<int>(), r = d["rows"].get<int>();
+        int c = std::min(d["columns"].get<int>(), columns_max_), r = d["rows"].get<int>();
         if (c != doc_.columns || r != doc_.rows) {
             doc_.resize(c, r);
             changed_ = true;

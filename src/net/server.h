@@ -45,10 +45,14 @@ public:
     // Messages ignored as malformed, out of range or not allowed.
     long bad() const { return bad_; }
     std::size_t chat_lines() const { return chat_.size(); }
+    // The most columns a canvas size takes (what the file it is written to
+    // holds): a wider size is taken at this width, and sent so.
+    void set_columns_max(int n) { columns_max_ = n; }
     // The clock for chat times (milliseconds since the epoch).
     void set_clock(std::function<long long()> now) { now_ = std::move(now); }
 
 private:
+    int columns_max_ = COLS_MAX;
     struct user {
         bool joined = false;  // past the handshake
         bool viewer = false;  // no nick

@@ -142,6 +142,15 @@ TEST(Server, DocumentFieldsAndSize) {
     EXPECT_TRUE(s.doc().ice_colors);
     EXPECT_EQ(s.doc().columns, 160);
     EXPECT_EQ(s.doc().at(159, 29), (cell{1, 2, 3}));
+    // Wider than the file written back holds: taken, and told, at its most.
+    s.set_columns_max(1000);
+    int b = s.open();
+    s.receive(b, hello("b", nullptr));
+    auto out = s.receive(a, text(SET_CANVAS_SIZE, {{"columns", 1500}, {"rows", 30}}));
+    EXPECT_EQ(s.doc().columns, 1000);
+    auto told = for_id(out, b);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].data["columns"], 1000);
 }
 
 // Three clients draw over the same few cells; each client's messages reach
