@@ -21,7 +21,7 @@
 
 namespace {
 
-// Drawing rows top..bottom (0-based), columns left..right (1-based).
+// Drawing rows top..bottom (0-based), drawing columns left..right (1-based).
 struct drect {
     int top, left, bottom, right;
 };
@@ -32,8 +32,11 @@ struct block_cells {
     std::vector<unsigned char> cells;
 };
 
-// Screen column x (1..80) of a drawing row, through the view's left column.
-unsigned char* cell(drow_t& row, int x) { return row.data() + static_cast<std::size_t>(hleft() + x - 1) * 2; }
+// Drawing column x (1..dwidth()) of a drawing row.
+unsigned char* cell(drow_t& row, int x) { return row.data() + static_cast<std::size_t>(x - 1) * 2; }
+
+// The view's left columns a drawing of its width can have (0-based).
+int hleft_clamped(int hl) { return std::clamp(hl, 0, dwidth() - SCR_W); }
 
 // A change of the command: applied to drawing row r (a copy of it).
 using change = std::function<void(drow_t& row, int r)>;
@@ -81,9 +84,10 @@ void frame(drow_t& row, int r, const drect& b, int style, int attr) {
 
 class tall_block {
 public:
-    tall_block() : height_(dheight()), vt_(vtop()) {}
+    tall_block() : height_(dheight()), vt_(vtop()), hl_(hleft()) {}
 
     int vt() const { return vt_; }
+    int hl() const { return hl_; }
     int height() const { return height_; }
 
     // Drawing row r as the changes so far leave it.
@@ -108,14 +112,15 @@ public:
         return c;
     }
 
-    // Shows the rows of the view (top vt) as the changes leave them, with
-    // `over` drawn on top (what is being carried).
-    void show(int vt, const change& over = nullptr) {
+    // Shows the rows of the view (top vt, left column hl) as the changes
+    // leave them, with `over` drawn on top (what is being carried).
+    void show(int vt, int hl, const change& over = nullptr) {
         vt_ = std::clamp(vt, 0, height_ - VIEW_ROWS);
+        hl_ = hleft_clamped(hl);
         for (int i = 0; i < VIEW_ROWS; ++i) {
             drow_t d = row(vt_ + i);
             if (over) over(d, vt_ + i);
-            puttext(1, VIEW_FIRST + i, SCR_W, VIEW_FIRST + i, std::span<const unsigned char>(cell(d, 1), SCR_W * 2));
+            puttext(1, VIEW_FIRST + i, SCR_W, VIEW_FIRST + i, std::span<const unsigned char>(cell(d, hl_ + 1), SCR_W * 2));
         }
     }
 
@@ -134,14 +139,15 @@ public:
     }
 
 private:
-    int height_, vt_;
+    int height_, vt_, hl_;
     std::vector<change> changes_;
 };
 
-// The cursor keys for the moving corner, in drawing rows: as in the key
-// loop, the view scrolling at its edges. True for a cursor key.
-bool corner_move(int k, int& x, int& r, int& vt, int height) {
+// The cursor keys for the moving corner, in drawing rows and columns: as in
+// the key loop, the view scrolling at its edges. True for a cursor key.
+bool corner_move(int k, int& x, int& r, int& vt, int& hl, int height) {
     int y = r - vt + VIEW_FIRST;
+    int sx = x - hl;
     const int below = height - VIEW_ROWS - vt;
     switch (k) {
     case key::ctrl_home: vt = 0; r = 0; return true;
@@ -177,27 +183,42 @@ bool corner_move(int k, int& x, int& r, int& vt, int height) {
             return true;
         }
         break;
+    case key::right:
+        if (sx == SCR_W && x < dwidth()) {
+            ++hl;
+            ++x;
+            return true;
+        }
+        break;
+    case key::left:
+        if (sx == 1 && hl > 0) {
+            --hl;
+            --x;
+            return true;
+        }
+        break;
     default: break;
     }
-    if (!canvas_move(k, x, y)) return false;
+    if (!canvas_move(k, sx, y)) return false;
     r = vt + y - VIEW_FIRST;
+    x = hl + sx;
     return true;
 }
 
-// The cursor keys for a carried block: one cell, Home/End to the first and
-// last column, PgUp/PgDn to the view's first and last row (a page on from
-// there), Ctrl-Home/Ctrl-End to the drawing's first and last row; the view
-// follows the block's leading edge. True for a cursor key.
-bool carry_move(int k, drect& at, int& vt, int height) {
+// The cursor keys for a carried block: one cell, Home/End to the view's
+// first and last column, PgUp/PgDn to the view's first and last row (a page
+// on from there), Ctrl-Home/Ctrl-End to the drawing's first and last row;
+// the view follows the block's leading edge. True for a cursor key.
+bool carry_move(int k, drect& at, int& vt, int& hl, int height) {
     int dx = 0, dy = 0;
     const int view_bottom = vt + VIEW_ROWS - 1;
     switch (k) {
     case key::up: dy = at.top > 0 ? -1 : 0; break;
     case key::down: dy = at.bottom < height - 1 ? 1 : 0; break;
     case key::left: dx = at.left > 1 ? -1 : 0; break;
-    case key::right: dx = at.right < SCR_W ? 1 : 0; break;
-    case key::home: dx = 1 - at.left; break;
-    case key::end: dx = SCR_W - at.right; break;
+    case key::right: dx = at.right < dwidth() ? 1 : 0; break;
+    case key::home: dx = std::max(hl + 1 - at.left, 1 - at.left); break;
+    case key::end: dx = std::min(hl + SCR_W - at.right, dwidth() - at.right); break;
     case key::pgup: dy = (at.top == vt ? std::max(0, vt - VIEW_ROWS) : vt) - at.top; break;
     case key::pgdn:
         dy = (at.bottom == view_bottom ? std::min(height - 1, view_bottom + VIEW_ROWS) : view_bottom) - at.bottom;
@@ -214,6 +235,9 @@ bool carry_move(int k, drect& at, int& vt, int height) {
     if (dy < 0 && at.top < vt) vt = at.top;
     if (dy > 0 && at.bottom > vt + VIEW_ROWS - 1) vt = at.bottom - (VIEW_ROWS - 1);
     vt = std::clamp(vt, 0, height - VIEW_ROWS);
+    if (dx < 0 && at.left <= hl) hl = at.left - 1;
+    if (dx > 0 && at.right > hl + SCR_W) hl = at.right - SCR_W;
+    hl = hleft_clamped(hl);
     return true;
 }
 
@@ -223,8 +247,8 @@ bool carry_move(int k, drect& at, int& vt, int height) {
 int carry(tall_block& tb, const drect& b, bool blank_source) {
     const block_cells c = tb.take(b);
     drect at = b;
-    const int vt0 = tb.vt();
-    int vt = vt0;
+    const int vt0 = tb.vt(), hl0 = tb.hl();
+    int vt = vt0, hl = hl0;
     block_prompt(blank_source ? "MOVE BLOCK: [ENTER], [ESC]. " : "COPY BLOCK: [S]tamp, [ENTER], [ESC]. ",
                  blank_source ? RED : LIGHTBLUE);
     _setcursortype(0);
@@ -232,12 +256,12 @@ int carry(tall_block& tb, const drect& b, bool blank_source) {
     // The block's frame shows where it is while it moves (its part in view).
     mark_scope frame;
     for (;;) {
-        tb.show(vt, [&](drow_t& d, int r) { paint(d, r, at, c); });
-        frame.frame(at.left, std::clamp(at.top - vt + VIEW_FIRST, VIEW_FIRST, SCR_H), at.right,
-                    std::clamp(at.bottom - vt + VIEW_FIRST, VIEW_FIRST, SCR_H));
+        tb.show(vt, hl, [&](drow_t& d, int r) { paint(d, r, at, c); });
+        frame.frame(std::clamp(at.left - hl, 1, SCR_W), std::clamp(at.top - vt + VIEW_FIRST, VIEW_FIRST, SCR_H),
+                    std::clamp(at.right - hl, 1, SCR_W), std::clamp(at.bottom - vt + VIEW_FIRST, VIEW_FIRST, SCR_H));
         gotoxy(cursor_col, cursor_row);
         int k = read_key();
-        if (carry_move(k, at, vt, tb.height()) || key::is_ext(k)) continue;
+        if (carry_move(k, at, vt, hl, tb.height()) || key::is_ext(k)) continue;
         if (k == key::esc) {
             tb.drop_changes();
             break;
@@ -250,7 +274,7 @@ int carry(tall_block& tb, const drect& b, bool blank_source) {
             return 1;
         }
     }
-    tb.show(vt0);  // the view as the command had it before
+    tb.show(vt0, hl0);  // the view as the command had it before
     setinsertkey();
     return 0;
 }
@@ -266,7 +290,7 @@ struct view_guard {
     view_guard(const view_guard&) = delete;
     view_guard& operator=(const view_guard&) = delete;
     ~view_guard() {
-        if (std::uncaught_exceptions() > unwinding && dheight() > VIEW_ROWS) push_view();
+        if (std::uncaught_exceptions() > unwinding && (dheight() > VIEW_ROWS || dwidth() > SCR_W)) push_view();
     }
 };
 
@@ -280,9 +304,10 @@ void tall_block_edit() {
     // what it was (a dropped line saves that).
     window_scope canvas(1, CANVAS_TOP, SCR_W, SCR_H);
     const int height = tb.height();
-    int vt = tb.vt();
+    int vt = tb.vt(), hl = tb.hl();
 
-    int x = std::clamp(wherex(), 1, SCR_W), y = std::clamp(wherey(), CANVAS_TOP, SCR_H);
+    // x, x0: drawing columns (1-based).
+    int x = hl + std::clamp(wherex(), 1, SCR_W), y = std::clamp(wherey(), CANVAS_TOP, SCR_H);
     int r = vt + y - VIEW_FIRST;
     // A left press sets the first corner instead, a drag moves the other
     // and the release ends the marking as Space does (rows of the view).
@@ -294,14 +319,14 @@ void tall_block_edit() {
     {
         for (;;) {
             y = r - vt + VIEW_FIRST;
-            mark->set(x0, std::clamp(r0 - vt + VIEW_FIRST, VIEW_FIRST, SCR_H), x, y);
-            cursor_col = x;
+            mark->set(std::clamp(x0 - hl, 1, SCR_W), std::clamp(r0 - vt + VIEW_FIRST, VIEW_FIRST, SCR_H), x - hl, y);
+            cursor_col = x - hl;
             cursor_row = y;
-            gotoxy(x, y);
+            gotoxy(cursor_col, y);
             int k = read_key();
-            const int was = vt;
-            if (corner_move(k, x, r, vt, height)) {
-                if (vt != was) tb.show(vt);
+            const int was = vt, was_hl = hl;
+            if (corner_move(k, x, r, vt, hl, height)) {
+                if (vt != was || hl != was_hl) tb.show(vt, hl);
                 continue;
             }
             if (k == key::mouse) {
@@ -311,14 +336,14 @@ void tall_block_edit() {
                 const int mr = vt + std::max(e.y, CANVAS_TOP) - VIEW_FIRST;
                 if (e.act == mouse_act::press) {
                     if (e.y < CANVAS_TOP) continue;
-                    x0 = x = e.x;
+                    x0 = x = hl + e.x;
                     r0 = r = mr;
                     pressed = true;
                 } else if (pressed) {
-                    x = e.x;
+                    x = hl + e.x;
                     r = mr;
                     if (e.act == mouse_act::release) {
-                        cursor_col = x;
+                        cursor_col = x - hl;
                         cursor_row = r - vt + VIEW_FIRST;
                         break;
                     }
@@ -328,6 +353,7 @@ void tall_block_edit() {
             if (k == key::esc) {
                 canvas.close();
                 set_vtop(vt);
+                set_hleft(hl);
                 gotoxy(cursor_col, cursor_row);
                 return;
             }
@@ -364,12 +390,15 @@ void tall_block_edit() {
             }
             break;
         case 'O':
-            // A glyph holds at most a screen of rows: a taller block is not
-            // taken. One that fits is brought into the view and taken from it.
-            if (b.bottom - b.top < VIEW_ROWS) {
+            // A glyph holds at most a screen of rows and columns: a larger
+            // block is not taken. One that fits is brought into the view and
+            // taken from it.
+            if (b.bottom - b.top < VIEW_ROWS && b.right - b.left < SCR_W) {
                 int t = std::clamp(tb.vt(), b.bottom - (VIEW_ROWS - 1), b.top);
-                tb.show(t);
-                fontblock(b.top - tb.vt() + VIEW_FIRST, b.left, b.bottom - tb.vt() + VIEW_FIRST, b.right);
+                int l = std::clamp(tb.hl(), b.right - SCR_W, b.left - 1);
+                tb.show(t, l);
+                fontblock(b.top - tb.vt() + VIEW_FIRST, b.left - tb.hl(), b.bottom - tb.vt() + VIEW_FIRST,
+                          b.right - tb.hl());
             }
             break;
         case 'D':
@@ -382,11 +411,14 @@ void tall_block_edit() {
     }
     setinsertkey();
     vt = tb.vt();
-    // The cursor stays on the drawing row the marking ended on, when the
-    // view still shows it.
+    hl = tb.hl();
+    // The cursor stays on the drawing row and column the marking ended on,
+    // when the view still shows them.
     cursor_row = std::clamp(r - vt + VIEW_FIRST, VIEW_FIRST, SCR_H);
+    cursor_col = std::clamp(x - hl, 1, SCR_W);
     canvas.close();
     if (kept && tb.commit()) set_doc_changed(1);
     set_vtop(vt);
+    set_hleft(hl);
     gotoxy(cursor_col, cursor_row);
 }

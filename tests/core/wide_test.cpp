@@ -1,7 +1,7 @@
 // A drawing wider than the screen, driven from the keys and the mouse: the
 // view scrolls sideways at its edges, typing follows the cursor and wraps at
 // the drawing's last column, the status line shows the drawing's column,
-// clicks and undo go through the view's left column.
+// clicks, undo and blocks go through the view's left column.
 #include <string>
 #include <vector>
 
@@ -146,6 +146,60 @@ TEST_F(wide, DelWorksOnTheDrawingColumnsShown) {
     run_top();
     EXPECT_EQ(hleft(), 0);
     EXPECT_EQ(row_text(2, 1, 80), marks(0, 80));
+}
+
+// Blocks: marking scrolls the view sideways at its edges, and the block's
+// commands act on the drawing columns it covers.
+TEST_F(wide, ABlockMarkedAcrossASidewaysScrollIsFilledOverItsDrawingColumns) {
+    make(200, 50);
+    gotoxy(75, 5);  // drawing column 124, row 3
+    keys.press(key::alt_b);
+    for (int i = 0; i < 10; ++i) keys.press(key::right);  // the last 5 scroll the view
+    keys.press(key::down);
+    keys.press(key::down);
+    keys.type(" f#");
+    run_top();
+    EXPECT_EQ(hleft(), 55);
+    for (int r = 2; r <= 6; ++r)
+        for (int c = 122; c <= 136; ++c) {
+            const bool in = r >= 3 && r <= 5 && c >= 124 && c <= 134;
+            EXPECT_EQ(doc_get(c, r).ch, in ? '#' : ' ') << c << "," << r;
+        }
+    EXPECT_EQ(row_text(5, 70, 11), std::string(11, '#'));  // columns 124..134 at view column 70
+    EXPECT_EQ(doc_changed(), 1);
+    keys.press(key::alt_backspace);
+    run_top();
+    for (int c = 124; c <= 134; ++c) EXPECT_EQ(doc_get(c, 4).ch, ' ') << c;
+}
+
+TEST_F(wide, ABlockMovedPastTheViewsEdgeScrollsTheViewAndLandsInTheDrawing) {
+    make(200, 0);
+    gotoxy(1, 2);  // row 0, which names its columns
+    keys.press(key::alt_b);
+    for (int i = 0; i < 4; ++i) keys.press(key::right);
+    keys.type(" m");
+    for (int i = 0; i < 100; ++i) keys.press(key::right);
+    keys.press(key::enter);
+    run_top();
+    EXPECT_EQ(hleft(), 25);  // the view follows the block's right edge to column 105
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(doc_get(c, 0).ch, ' ') << c;
+    for (int c = 100; c < 105; ++c) EXPECT_EQ(doc_get(c, 0).ch, mark_of(c - 100)) << c;
+    EXPECT_EQ(doc_get(99, 0).ch, mark_of(99));
+    EXPECT_EQ(doc_get(105, 0).ch, mark_of(105));
+    EXPECT_EQ(row_text(2, 76, 5), marks(0, 5));
+    // A copy back to the drawing's first column with Home and Left: the view
+    // scrolls back with it.
+    gotoxy(76, 2);
+    keys.press(key::alt_b);
+    for (int i = 0; i < 4; ++i) keys.press(key::right);
+    keys.type(" c");
+    keys.press(key::home);  // the view's first column: drawing column 25
+    for (int i = 0; i < 30; ++i) keys.press(key::left);
+    keys.press(key::enter);
+    run_top();
+    EXPECT_EQ(hleft(), 0);
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(doc_get(c, 0).ch, mark_of(c)) << c;
+    for (int c = 100; c < 105; ++c) EXPECT_EQ(doc_get(c, 0).ch, mark_of(c - 100)) << c;
 }
 
 TEST_F(wide, AltHSetsTheWidthAndAsksBeforeCuttingArt) {
