@@ -90,30 +90,43 @@ void blank_row() {
 
 void blank_left() {
     int x = cursor_col, y = cursor_row;
+    if (x == 1 && hleft() > 0) {
+        // The column left of the view comes into it.
+        set_hleft(hleft() - 1);
+        doc_put(drawing_col(1), drawing_row(y), blank_cell(false));
+        gotoxy(1, y);
+        return;
+    }
     if (x == 1 && y == 2) {
         // The row above the view comes into it.
         if (scroll_view(-1) == 0) return;
         y = 3;
     }
-    // The cell to the left, or the last of the row above from column 1.
+    // The cell to the left, or from the drawing's first column the last of
+    // the row above (the view scrolled to the drawing's right end).
+    if (x == 1) set_hleft(doc_width() - SCR_W);
     const int to_x = x == 1 ? SCR_W : x - 1, to_y = x == 1 ? y - 1 : y;
     doc_put(drawing_col(to_x), drawing_row(to_y), blank_cell(false));
     gotoxy(to_x, to_y);
 }
 
-// Tab: five blanks in the drawing colour from the cursor, past the last
-// column on from the first of the same row (not on the last canvas row of
-// the drawing's last view, where they would not fit).
+// Tab: five blanks in the drawing colour from the cursor, past the drawing's
+// last column on from the first of the same row (not on the last canvas row
+// of the drawing's last view, where they would not fit); the view scrolls
+// sideways to show the cursor where they end.
 void tab() {
-    if (cursor_row == SCR_H && cursor_col + 5 > SCR_W && !rows_below()) return;
+    const int w = doc_width();
+    int c = drawing_col(cursor_col);
+    if (cursor_row == SCR_H && c + 6 > w && !rows_below()) return;
     const int r = drawing_row(cursor_row);
     const cell blank = blank_cell(false);
-    int x = cursor_col;
     for (int i = 0; i < 5; ++i) {
-        doc_put(drawing_col(x), r, blank);
-        x = x < SCR_W ? x + 1 : 1;
+        doc_put(c, r, blank);
+        c = c + 1 < w ? c + 1 : 0;
     }
-    gotoxy(x, cursor_row);
+    if (c < hleft()) set_hleft(0);  // on from the drawing's first column
+    else if (c >= hleft() + SCR_W) set_hleft(c - SCR_W + 1);
+    gotoxy(c - hleft() + 1, cursor_row);
 }
 
 void move_cursor(int k) {

@@ -148,6 +148,37 @@ TEST_F(wide, DelWorksOnTheDrawingColumnsShown) {
     EXPECT_EQ(row_text(2, 1, 80), marks(0, 80));
 }
 
+TEST_F(wide, TabAndBackspaceGoOnAcrossTheViewsEdges) {
+    make(200, 0);
+    gotoxy(78, 2);  // drawing column 77 of row 0
+    run({key::tab});  // blanks in 77..81, the cursor on 82 at the view's last column
+    EXPECT_EQ(hleft(), 3);
+    EXPECT_EQ(cursor_x(), 80);
+    for (int c = 76; c <= 82; ++c) EXPECT_EQ(doc_get(c, 0).ch, c >= 77 && c <= 81 ? ' ' : mark_of(c)) << c;
+    set_hleft(10);
+    gotoxy(1, 2);
+    run({key::backspace});  // drawing column 9, the view one column back
+    EXPECT_EQ(hleft(), 9);
+    EXPECT_EQ(cursor_x(), 1);
+    EXPECT_EQ(doc_get(9, 0).ch, ' ');
+    EXPECT_EQ(doc_get(10, 0).ch, mark_of(10));
+    run({key::alt_end});
+    gotoxy(78, 2);  // drawing column 197: on past the last column to the first of the row
+    run({key::tab});
+    EXPECT_EQ(hleft(), 0);
+    EXPECT_EQ(cursor_x(), 3);
+    for (int c : {197, 198, 199, 0, 1}) EXPECT_EQ(doc_get(c, 0).ch, ' ') << c;
+    EXPECT_EQ(doc_get(196, 0).ch, mark_of(196));
+    EXPECT_EQ(doc_get(2, 0).ch, mark_of(2));
+    doc_put(199, 0, {'z', 7});
+    gotoxy(1, 3);  // the drawing's first column: the last cell of the row above
+    run({key::backspace});
+    EXPECT_EQ(hleft(), 120);
+    EXPECT_EQ(cursor_x(), 80);
+    EXPECT_EQ(cursor_y(), 2);
+    EXPECT_EQ(doc_get(199, 0).ch, ' ');
+}
+
 // Blocks: marking scrolls the view sideways at its edges, and the block's
 // commands act on the drawing columns it covers.
 TEST_F(wide, ABlockMarkedAcrossASidewaysScrollIsFilledOverItsDrawingColumns) {
