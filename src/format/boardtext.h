@@ -47,6 +47,28 @@ private:
 // reader stops where one stands as text (not as a code's argument).
 std::span<const unsigned char> text_part(std::span<const unsigned char> bytes, std::optional<ansifmt::sauce>& record);
 
+// Types the text of `bytes` (up to a Ctrl-Z standing as text) into a
+// terminal of at most rows_max rows. code(text, i, out) acts on a code that
+// starts at text[i], moves i to the code's last byte and returns true, or
+// returns false for a byte that is typed; the screen gets the iCE flag and
+// the record of the file's SAUCE.
+template <class CodeFn>
+screen read_text(std::span<const unsigned char> bytes, int rows_max, CodeFn code) {
+    std::optional<ansifmt::sauce> record;
+    auto text = text_part(bytes, record);
+    typist out(rows_max);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = text[i];
+        if (c == 26) break;
+        if (code(text, i, out)) continue;
+        if (!out.layout(c)) out.put(c);
+    }
+    screen s = out.done();
+    s.ice = record && ansifmt::ice_colors(*record);
+    s.record = record;
+    return s;
+}
+
 // Whether a cell is a blank on black (a row's trailing ones are not written).
 bool is_blank(const unsigned char* cell);
 

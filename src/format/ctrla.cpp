@@ -23,17 +23,9 @@ int letter_color(unsigned char c) {
 }  // namespace
 
 screen read_ctrla(std::span<const unsigned char> bytes, int rows_max) {
-    std::optional<ansifmt::sauce> record;
-    auto text = text_part(bytes, record);
-    typist out(rows_max);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = text[i];
-        if (c == 26) break;
-        if (c != CTRL_A) {
-            if (!out.layout(c)) out.put(c);
-            continue;
-        }
-        if (i + 1 >= text.size()) break;
+    return read_text(bytes, rows_max, [](std::span<const unsigned char> text, std::size_t& i, typist& out) {
+        if (text[i] != CTRL_A) return false;
+        if (i + 1 >= text.size()) return true;  // a Ctrl-A at the end is dropped
         unsigned char code = text[++i];
         if (int fg = letter_color(code); fg >= 0) {
             out.attr = static_cast<unsigned char>((out.attr & 0xF8) | fg);
@@ -55,11 +47,8 @@ screen read_ctrla(std::span<const unsigned char> bytes, int rows_max) {
             default: break;  // pauses, delays, macros: nothing on the screen
             }
         }
-    }
-    screen s = out.done();
-    s.ice = record && ansifmt::ice_colors(*record);
-    s.record = record;
-    return s;
+        return true;
+    });
 }
 
 std::string ctrla_text(const screen& s) {

@@ -23,31 +23,23 @@ std::string code_of(int attr) {
 }  // namespace
 
 screen read_pcboard(std::span<const unsigned char> bytes, int rows_max) {
-    std::optional<ansifmt::sauce> record;
-    auto text = text_part(bytes, record);
-    typist out(rows_max);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = text[i];
-        if (c == 26) break;
-        if (c == '@' && i + 3 < text.size() && text[i + 1] == 'X') {
+    return read_text(bytes, rows_max, [](std::span<const unsigned char> text, std::size_t& i, typist& out) {
+        if (text[i] != '@') return false;
+        if (i + 3 < text.size() && text[i + 1] == 'X') {
             int bg = hex_value(text[i + 2]), fg = hex_value(text[i + 3]);
             if (bg >= 0 && fg >= 0) {
                 out.attr = static_cast<unsigned char>(bg << 4 | fg);
                 i += 3;
-                continue;
+                return true;
             }
         }
-        if (c == '@' && i + 4 < text.size() && std::memcmp(text.data() + i + 1, "CLS@", 4) == 0) {
+        if (i + 4 < text.size() && std::memcmp(text.data() + i + 1, "CLS@", 4) == 0) {
             out.clear();
             i += 4;
-            continue;
+            return true;
         }
-        if (!out.layout(c)) out.put(c);
-    }
-    screen s = out.done();
-    s.ice = record && ansifmt::ice_colors(*record);
-    s.record = record;
-    return s;
+        return false;
+    });
 }
 
 std::string pcboard_text(const screen& s) {

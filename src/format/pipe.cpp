@@ -19,33 +19,23 @@ int wwiv_code(int attr, const heartfmt::code_table& t) {
 }
 
 screen read_pipe(std::span<const unsigned char> bytes, const heartfmt::code_table& t, int rows_max) {
-    std::optional<ansifmt::sauce> record;
-    auto text = text_part(bytes, record);
-    typist out(rows_max);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = text[i];
-        if (c == 26) break;
-        if (c == '|' && i + 2 < text.size()) {
-            unsigned char a = text[i + 1], b = text[i + 2];
-            if (a == '#' && digit(b)) {
-                if (int attr = heartfmt::code_attr(b, t); attr >= 0) out.attr = static_cast<unsigned char>(attr);
-                i += 2;
-                continue;
-            }
-            int v = (a - '0') * 10 + (b - '0');
-            if (digit(a) && digit(b) && v <= 23) {
-                if (v <= 15) out.attr = static_cast<unsigned char>((out.attr & 0xF0) | v);
-                else out.attr = static_cast<unsigned char>((out.attr & 0x0F) | (v - 16) << 4);
-                i += 2;
-                continue;
-            }
+    return read_text(bytes, rows_max, [&t](std::span<const unsigned char> text, std::size_t& i, typist& out) {
+        if (text[i] != '|' || i + 2 >= text.size()) return false;
+        unsigned char a = text[i + 1], b = text[i + 2];
+        if (a == '#' && digit(b)) {
+            if (int attr = heartfmt::code_attr(b, t); attr >= 0) out.attr = static_cast<unsigned char>(attr);
+            i += 2;
+            return true;
         }
-        if (!out.layout(c)) out.put(c);
-    }
-    screen s = out.done();
-    s.ice = record && ansifmt::ice_colors(*record);
-    s.record = record;
-    return s;
+        int v = (a - '0') * 10 + (b - '0');
+        if (digit(a) && digit(b) && v <= 23) {
+            if (v <= 15) out.attr = static_cast<unsigned char>((out.attr & 0xF0) | v);
+            else out.attr = static_cast<unsigned char>((out.attr & 0x0F) | (v - 16) << 4);
+            i += 2;
+            return true;
+        }
+        return false;
+    });
 }
 
 std::string pipe_text(const screen& s, const heartfmt::code_table* wwiv) {
