@@ -30,7 +30,13 @@ int rows_kept(long rows, int width, int rows_max) {
     return static_cast<int>(std::clamp(rows, 0L, most));
 }
 
-void blank_cells(screen& s) {
+// Sizes the screen for a file `width` columns wide and `rows` rows tall
+// (what it keeps of them) and fills it with blanks.
+void size_cells(screen& s, int width, long rows, int rows_max) {
+    s.cols = std::min(width, WIDTH_MAX);
+    s.text_cols = width > s.cols ? width : 0;
+    s.rows = rows_kept(rows, width, rows_max);
+    s.rows_in_text = rows;
     s.cells.resize(static_cast<std::size_t>(s.rows) * static_cast<std::size_t>(s.cols) * 2);
     for (std::size_t i = 0; i < s.cells.size(); i += 2) {
         s.cells[i] = ' ';
@@ -99,11 +105,7 @@ screen read_xbin(std::span<const unsigned char> bytes, int rows_max) {
     s.font_height = font_height;
     s.ice = (flags & XB_NONBLINK) != 0;
     s.record = record;
-    s.cols = std::min(width, WIDTH_MAX);
-    s.text_cols = width > s.cols ? width : 0;
-    s.rows = rows_kept(height, width, rows_max);
-    s.rows_in_text = height;
-    blank_cells(s);
+    size_cells(s, width, height, rows_max);
     cell_sink sink{s, width};
     auto data = b.subspan(at);
     std::size_t i = 0;
@@ -236,11 +238,7 @@ screen read_bin(std::span<const unsigned char> bytes, int rows_max) {
     }
     long pairs = static_cast<long>(data.size() / 2);
     long rows = (pairs + width - 1) / width;
-    s.cols = std::min(width, WIDTH_MAX);
-    s.text_cols = width > s.cols ? width : 0;
-    s.rows = rows_kept(rows, width, rows_max);
-    s.rows_in_text = rows;
-    blank_cells(s);
+    size_cells(s, width, rows, rows_max);
     cell_sink sink{s, width};
     for (std::size_t i = 0; i + 1 < data.size() && !sink.full(); i += 2) sink.put(data[i], data[i + 1]);
     return s;
