@@ -1,7 +1,6 @@
 #include "core/mouse.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "color/colorcmd.h"
 #include "core/commands.h"
@@ -12,6 +11,7 @@
 #include "editor/drawing.h"
 #include "editor/undo.h"
 #include "font/font.h"
+#include "paint/shapes.h"
 #include "platform/console.h"
 
 namespace {
@@ -60,23 +60,9 @@ void stamp_to(int x, int y) {
     if (!stroke.has_last) {
         stamp(x, y);
     } else {
-        int x0 = stroke.last_x, y0 = stroke.last_y;
-        int dx = std::abs(x - x0), dy = -std::abs(y - y0);
-        int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
-        int err = dx + dy;
-        for (;;) {
-            if (x0 != stroke.last_x || y0 != stroke.last_y) stamp(x0, y0);
-            if (x0 == x && y0 == y) break;
-            int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-            }
-        }
+        // The cells of the line from the last one, which is stamped already.
+        for (const paint::point& p : paint::line_points(stroke.last_x, stroke.last_y, x, y))
+            if (p.x != stroke.last_x || p.y != stroke.last_y) stamp(p.x, p.y);
     }
     stroke.has_last = true;
     stroke.last_x = x;
