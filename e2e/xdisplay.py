@@ -120,3 +120,64 @@ def cell_pixel(shot, x, y, fx=0.5, fy=0.5):
     inner border: at the middle, or at the fractions fx, fy of the cell."""
     w, h, _ = shot
     return pixel(shot, int((x - 1 + fx) * w / 80), int((y - 1 + fy) * h / 25))
+
+
+def lit(colour):
+    """Not the black of the background."""
+    return max(colour) > 64
+
+
+def read_in(d, name):
+    """The bytes of file `name` in folder d, or None while it is not there."""
+    try:
+        with open(os.path.join(d, name), "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+def wait_in(d, what, cond, timeout=10.0):
+    """The first true value of cond(), asked every 50 ms; when none comes in
+    `timeout` seconds the test fails (the last screenshot in d copied to
+    $KATRO_E2E_SHOT when that is set)."""
+    from katro_tmux import check
+    end = time.time() + timeout
+    while time.time() < end:
+        got = cond()
+        if got:
+            return got
+        time.sleep(0.05)
+    keep = os.environ.get("KATRO_E2E_SHOT")
+    if keep and os.path.exists(os.path.join(d, "shot.xwd")):
+        shutil.copyfile(os.path.join(d, "shot.xwd"), keep)
+    check(False, "timed out waiting for " + what + (" (the last screenshot: %s)" % keep if keep else ""))
+
+
+def xterm_env(display, d):
+    """The environment of a stock xterm on `display`: no resource file of the
+    user's, only xterm's own defaults apply."""
+    empty = os.path.join(d, "no-resources")
+    open(empty, "w").close()
+    env = dict(os.environ, DISPLAY=display, LANG="C.UTF-8", LC_ALL="C.UTF-8",
+               XENVIRONMENT=empty, XUSERFILESEARCHPATH=os.path.join(d, "%N"))
+    env.pop("XAPPLRESDIR", None)
+    return env
+
+
+def xdotool(env, *args):
+    subprocess.run(["xdotool", *map(str, args)], env=env, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def start_xterm(env, d, title, wrapper):
+    """An 80 x 25 xterm without an inner border, in folder d, that runs the
+    shell script `wrapper`."""
+    return subprocess.Popen(["xterm", "-T", title, "-geometry", "80x25+0+0", "-b", "0",
+                             "-fa", "Mono", "-fs", "10", "-e", "sh", wrapper],
+                            cwd=d, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def find_window(env, title):
+    """The ids of the windows named `title` (an empty list while there is none)."""
+    return subprocess.run(["xdotool", "search", "--name", title], env=env,
+                          capture_output=True, text=True).stdout.split()

@@ -9,9 +9,10 @@
 # KATRO_E2E_SHOT=FILE keeps the last screenshot (xwd) when a wait times out.
 # Exits 77 (skipped) only when the display cannot start; a missing xterm,
 # xdotool, xwd or convert is a failure (scripts/deps.sh test installs them).
-import os, shlex, shutil, subprocess, sys, time
+import functools, os, shlex, shutil, sys, time
 from katro_tmux import SHIPPED_FONT, art_dir, check, e2e_args
-from xdisplay import cell_pixel, screenshot, start_display, stop
+from xdisplay import (cell_pixel, find_window, lit, read_in, screenshot, start_display, start_xterm, stop,
+                      wait_in, xdotool, xterm_env)
 
 katro, src, work = e2e_args()
 
@@ -27,56 +28,21 @@ with open(wrapper, "w") as f:
             "echo $? > status\n"
             "stty -icanon -echo min 1 time 0\n"
             "exec cat > after.bin\n" % shlex.quote(katro))
-empty = os.path.join(d, "no-resources")
-open(empty, "w").close()
-
-
-def read(name):
-    try:
-        with open(os.path.join(d, name), "rb") as f:
-            return f.read()
-    except FileNotFoundError:
-        return None
-
-
-def wait(what, cond, timeout=10.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        got = cond()
-        if got:
-            return got
-        time.sleep(0.05)
-    keep = os.environ.get("KATRO_E2E_SHOT")
-    if keep and os.path.exists(os.path.join(d, "shot.xwd")):
-        shutil.copyfile(os.path.join(d, "shot.xwd"), keep)
-    check(False, "timed out waiting for " + what)
+read = functools.partial(read_in, d)
+wait = functools.partial(wait_in, d)
 
 
 xvfb, display = start_display()
 if not xvfb:
     print("xterm_pixels_e2e: the virtual display (Xvfb) cannot start: skipped")
     sys.exit(77)
-env = dict(os.environ, DISPLAY=display, LANG="C.UTF-8", LC_ALL="C.UTF-8",
-           XENVIRONMENT=empty, XUSERFILESEARCHPATH=os.path.join(d, "%N"))
-env.pop("XAPPLRESDIR", None)
+env = xterm_env(display, d)
+xdo = functools.partial(xdotool, env)
 term = None
 
-
-def xdo(*args):
-    subprocess.run(["xdotool", *map(str, args)], env=env, check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-
-
-def lit(colour):
-    return max(colour) > 64
-
-
 try:
-    term = subprocess.Popen(["xterm", "-T", TITLE, "-geometry", "80x25+0+0", "-b", "0",
-                             "-fa", "Mono", "-fs", "10", "-e", "sh", wrapper],
-                            cwd=d, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    win = wait("the xterm window", lambda: subprocess.run(
-        ["xdotool", "search", "--name", TITLE], env=env, capture_output=True, text=True).stdout.split())[0]
+    term = start_xterm(env, d, TITLE, wrapper)
+    win = wait("the xterm window", lambda: find_window(env, TITLE))[0]
     w, h, _ = wait("a screenshot", lambda: screenshot(display, TITLE, d))
     check(w % 80 == 0 and h % 25 == 0, "the window is 80 x 25 whole cells: %d x %d pixels" % (w, h))
     cw, ch = w // 80, h // 25
