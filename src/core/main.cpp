@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "editor/colortab.h"
 #include "core/keyloop.h"
@@ -18,8 +19,10 @@
 #include "convert/banner.h"
 #include "base/printable.h"
 #include "convert/convert.h"
+#ifdef KATRO_TOGETHER
 #include "collab/join.h"
 #include "collab/serve.h"
+#endif
 #include "files/ansifile.h"
 #include "files/emergency.h"
 #include "files/screenfile.h"
@@ -109,8 +112,10 @@ struct options {
     std::string file;
     bool has_file = false;
     int width = 0;  // the width FILE is read at when it is ANSI (0: its record's, else 80)
+#ifdef KATRO_TOGETHER
     join_settings join;
     bool joining = false;
+#endif
 };
 
 // A --width value: 80 to 1000. False with the reason on standard error.
@@ -195,6 +200,7 @@ int parse(int argc, char** argv, options& o) {
                     return 1;
                 }
                 return banner_file(names[0], names[1], names[2], co.width > 0 ? co.width : ansifmt::COLS);
+#ifdef KATRO_TOGETHER
             } else if (a == "--join" || a == "--nick" || a == "--group" || a == "--password") {
                 if (i + 1 >= argc) {
                     std::fprintf(stderr, "katro: %s needs a value\n", a.c_str());
@@ -220,6 +226,7 @@ int parse(int argc, char** argv, options& o) {
                 }
             } else if (a == "--serve") {
                 return serve_command(std::vector<std::string>(argv + i + 1, argv + argc));
+#endif
             } else if (a == "--meta8") {
                 o.term.meta8 = true;
             } else if (a.rfind("--palette=", 0) == 0) {
@@ -274,6 +281,7 @@ int run(const options& o) {
     term->set_palette(pick_palette(o.palette, *term));
     if (show_intro) intro();
     clrscr();
+#ifdef KATRO_TOGETHER
     if (o.joining) {
         std::string err = join_open(o.join);
         if (!err.empty()) {
@@ -284,7 +292,9 @@ int run(const options& o) {
         }
         // FILE names where Alt-S keeps a copy of the shared drawing.
         if (o.has_file && o.file.size() <= SAVEFILE_MAX) set_doc_file(o.file);
-    } else if (o.has_file) {
+    } else
+#endif
+    if (o.has_file) {
         set_ansi_load_width(o.width);
         loadfile2(o.file);
         set_ansi_load_width(0);
@@ -295,9 +305,39 @@ int run(const options& o) {
     top();
 }
 
+#ifndef KATRO_TOGETHER
+// katro --serve and --join run in katro-together, the same program with the
+// network in it (the WebSocket, TLS and JSON libraries), so that the editor
+// alone starts without loading them. It stands beside katro in the build
+// tree and in ../lib/katro when installed.
+bool wants_together(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--serve" || a == "--join") return true;
+        if (a == "--convert" || a == "--banner") return false;
+    }
+    return false;
+}
+
+int run_together(char** argv) {
+    std::string dir;
+    std::vector<char> self(4096);
+    ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    if (n > 0) dir.assign(self.data(), static_cast<std::size_t>(n));
+    dir = dir.substr(0, dir.rfind('/') + 1);
+    for (const std::string& p : {dir + "katro-together", dir + "../lib/katro/katro-together"})
+        execv(p.c_str(), argv);
+    std::fprintf(stderr, "katro: drawing together needs katro-together, which is not installed beside katro\n");
+    return 1;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef KATRO_TOGETHER
+    if (wants_together(argc, argv)) return run_together(argv);
+#endif
 #if defined(KATRO_BUILD_DIR) && defined(KATRO_SOURCE_DIR)
     // Run from its build tree, the program also finds the source tree's
     // sample files, as an installed one finds its share folder's.
