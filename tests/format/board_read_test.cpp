@@ -6,23 +6,12 @@
 #include <vector>
 
 #include "format/board.h"
+#include "format/board_fixture.h"
 
 namespace {
 
-std::span<const unsigned char> bytes_of(const std::string& s) {
-    return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
-}
-
-// Heart codes 0..9: code n is the colour in `colors`.
-heartfmt::code_table wwiv_table() {
-    heartfmt::code_table t;
-    const int colors[10] = {0x07, 0x0B, 0x0E, 0x1F, 0x4E, 0x0D, 0x0A, 0x8C, 0x09, 0x3F};
-    for (int n = 0; n < 10; ++n) {
-        t.color[static_cast<size_t>(n)] = static_cast<int16_t>(colors[n]);
-        t.heart[static_cast<size_t>(n)] = std::string(1, static_cast<char>('0' + n));
-    }
-    return t;
-}
+using board_test::bytes_of;
+using board_test::wwiv_table;
 
 using reader = std::function<boardfmt::screen(const std::string&)>;
 

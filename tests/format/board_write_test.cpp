@@ -8,22 +8,12 @@
 #include <vector>
 
 #include "format/board.h"
+#include "format/board_fixture.h"
 
 namespace {
 
-std::span<const unsigned char> bytes_of(const std::string& s) {
-    return {reinterpret_cast<const unsigned char*>(s.data()), s.size()};
-}
-
-heartfmt::code_table wwiv_table() {
-    heartfmt::code_table t;
-    const int colors[10] = {0x07, 0x0B, 0x0E, 0x1F, 0x4E, 0x0D, 0x0A, 0x8C, 0x09, 0x3F};
-    for (int n = 0; n < 10; ++n) {
-        t.color[static_cast<size_t>(n)] = static_cast<int16_t>(colors[n]);
-        t.heart[static_cast<size_t>(n)] = std::string(1, static_cast<char>('0' + n));
-    }
-    return t;
-}
+using board_test::bytes_of;
+using board_test::wwiv_table;
 const heartfmt::code_table TABLE = wwiv_table();
 
 // A screen of one row: the characters of `text`, each in `attrs[i]` (the
